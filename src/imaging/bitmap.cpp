@@ -1,0 +1,177 @@
+#include "imaging/bitmap.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvane {
+
+Bitmap::Bitmap(int width, int height)
+{
+    if (width > 0 && height > 0) {
+        m_image = QImage(width, height, QImage::Format_ARGB32);
+        if (!m_image.isNull())
+            m_image.fill(0);
+    }
+}
+
+Bitmap::Bitmap(int width, int height, Pixel fill) : Bitmap(width, height)
+{
+    this->fill(fill);
+}
+
+Bitmap::Bitmap(const QImage& image)
+{
+    if (image.isNull())
+        return;
+    m_image = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+}
+
+void Bitmap::fill(Pixel p)
+{
+    if (isEmpty())
+        return;
+    uint32_t v;
+    std::memcpy(&v, &p, 4);
+    m_image.fill(v);
+}
+
+Bitmap Bitmap::copy(const QRect& r) const
+{
+    Bitmap out(r.width(), r.height());
+    if (out.isEmpty())
+        return out;
+    const QRect src = r.intersected(rect());
+    for (int y = src.top(); y <= src.bottom(); ++y)
+        std::memcpy(out.row(y - r.top()) + (src.left() - r.left()), row(y) + src.left(), size_t(src.width()) * 4);
+    return out;
+}
+
+void Bitmap::flipHorizontal()
+{
+    for (int y = 0; y < height(); ++y) {
+        Pixel* p = row(y);
+        std::reverse(p, p + width());
+    }
+}
+
+void Bitmap::flipVertical()
+{
+    for (int y = 0; y < height() / 2; ++y)
+        std::swap_ranges(row(y), row(y) + width(), row(height() - 1 - y));
+}
+
+Bitmap Bitmap::rotatedClockwise() const
+{
+    Bitmap out(height(), width());
+    const int h = height();
+    for (int y = 0; y < h; ++y) {
+        const Pixel* s = row(y);
+        for (int x = 0; x < width(); ++x)
+            out.row(x)[h - 1 - y] = s[x];
+    }
+    return out;
+}
+
+Bitmap Bitmap::rotatedCounterClockwise() const
+{
+    Bitmap out(height(), width());
+    const int w = width();
+    for (int y = 0; y < height(); ++y) {
+        const Pixel* s = row(y);
+        for (int x = 0; x < w; ++x)
+            out.row(w - 1 - x)[y] = s[x];
+    }
+    return out;
+}
+
+static Bitmap readFrom(QImageReader& reader, const QString& what, QString* error)
+{
+    const QSize sz = reader.size();
+    if (sz.isValid() && qint64(sz.width()) * sz.height() > kMaxPicturePixels) {
+        if (error)
+            *error = QStringLiteral("%1: the picture is too large (%2 x %3 pixels)").arg(what).arg(sz.width()).arg(sz.height());
+        return {};
+    }
+    QImage img;
+    if (!reader.read(&img) || img.isNull()) {
+        if (error)
+            *error = QStringLiteral("%1: the picture cannot be read (%2)").arg(what, reader.errorString());
+        return {};
+    }
+    return Bitmap(img);
+}
+
+Bitmap Bitmap::load(const QString& path, QString* error)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return readFrom(reader, QStringLiteral("\"%1\"").arg(path), error);
+}
+
+Bitmap Bitmap::fromData(const QByteArray& data, const char* format, QString* error)
+{
+    QBuffer buf;
+    buf.setData(data);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf, format);
+    return readFrom(reader, QStringLiteral("picture data"), error);
+}
+
+bool Bitmap::save(const QString& path, QString* error) const
+{
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format)) {
+        if (error)
+            *error = QStringLiteral("\"%1\": no picture writer for the extension \"%2\"").arg(path, QString::fromLatin1(format));
+        return false;
+    }
+    if (isEmpty()) {
+        if (error)
+            *error = QStringLiteral("\"%1\": the picture is empty").arg(path);
+        return false;
+    }
+    // Written beside the target and renamed into place: a failed write
+    // never leaves a half-written file or destroys the previous one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("\"%1\": cannot be written (%2)").arg(path, file.errorString());
+        return false;
+    }
+    QImageWriter writer(&file, format);
+    QImage img = m_image;
+    if (format == "jpg" || format == "jpeg") {
+        writer.setQuality(90);
+        img = m_image.convertToFormat(QImage::Format_RGB32);
+    }
+    if (!writer.write(img)) {
+        file.cancelWriting();
+        if (error)
+            *error = QStringLiteral("\"%1\": the picture cannot be written (%2)").arg(path, writer.errorString());
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("\"%1\": cannot be written (%2)").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool Bitmap::operator==(const Bitmap& o) const
+{
+    if (size() != o.size())
+        return false;
+    for (int y = 0; y < height(); ++y)
+        if (std::memcmp(row(y), o.row(y), size_t(width()) * 4) != 0)
+            return false;
+    return true;
+}
+
+} // namespace corvane

@@ -1,0 +1,342 @@
+#include "imaging/blend.h"
+
+#include "imaging/gamma.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvane {
+
+const QStringList& blendOperationCaptions()
+{
+    static const QStringList captions = {
+        QStringLiteral("Normal"),     QStringLiteral("LinearBlend"), QStringLiteral("Transparent"),
+        QStringLiteral("Lighten"),    QStringLiteral("Screen "),     QStringLiteral("Additive"),
+        QStringLiteral("LinearAdd"),  QStringLiteral("ColorDodge"),  QStringLiteral("NiceGlow"),
+        QStringLiteral("Glow"),       QStringLiteral("Reflect"),     QStringLiteral("Overlay"),
+        QStringLiteral("DarkOverlay"), QStringLiteral("Darken"),     QStringLiteral("Multiply"),
+        QStringLiteral("ColorBurn"),  QStringLiteral("Difference"),  QStringLiteral("LinearDifference"),
+        QStringLiteral("Negation"),   QStringLiteral("LinearNegation"), QStringLiteral("Xor"),
+    };
+    return captions;
+}
+
+QString blendOperationCaption(BlendOperation op)
+{
+    const int i = int(op);
+    return i >= 0 && i < kBlendOperationCount ? blendOperationCaptions().at(i) : QString();
+}
+
+std::optional<BlendOperation> blendOperationFromCaption(const QString& caption)
+{
+    const QString want = caption.trimmed();
+    const QStringList& all = blendOperationCaptions();
+    for (int i = 0; i < all.size(); ++i)
+        if (all.at(i).trimmed().compare(want, Qt::CaseInsensitive) == 0)
+            return BlendOperation(i);
+    return std::nullopt;
+}
+
+namespace {
+
+struct Tables {
+    const uint16_t* E;
+    const uint8_t* C;
+    Tables() : E(gamma().E.data()), C(gamma().C.data()) {}
+};
+
+inline const Tables& tables()
+{
+    static const Tables t;
+    return t;
+}
+
+// GammaOver for 0 < a < 255 (the other cases are handled by the callers).
+inline void gammaOverPartial(const Tables& T, Pixel& d, Pixel c, uint32_t a)
+{
+    const uint32_t da = d.a;
+    if (da == 255) {
+        // A = 65025; the constant divisor lets the compiler multiply instead.
+        const uint32_t wd = 255 * (255 - a), wc = a * 255;
+        d.b = T.C[(T.E[d.b] * wd + T.E[c.b] * wc + 32512u) / 65025u];
+        d.g = T.C[(T.E[d.g] * wd + T.E[c.g] * wc + 32512u) / 65025u];
+        d.r = T.C[(T.E[d.r] * wd + T.E[c.r] * wc + 32512u) / 65025u];
+        return;
+    }
+    const uint32_t A = 65025u - (255u - da) * (255u - a);
+    const uint32_t half = A >> 1;
+    const uint32_t wd = da * (255u - a), wc = a * 255u;
+    d.b = T.C[(T.E[d.b] * wd + T.E[c.b] * wc + half) / A];
+    d.g = T.C[(T.E[d.g] * wd + T.E[c.g] * wc + half) / A];
+    d.r = T.C[(T.E[d.r] * wd + T.E[c.r] * wc + half) / A];
+    d.a = uint8_t((A + (A >> 7)) >> 8);
+}
+
+inline void linearOverPartial(Pixel& d, Pixel c, uint32_t a)
+{
+    const uint32_t da = d.a;
+    const uint32_t A = 65025u - (255u - da) * (255u - a);
+    const uint32_t half = A >> 1;
+    const uint32_t wd = da * (255u - a), wc = a * 255u;
+    d.b = uint8_t((d.b * wd + c.b * wc + half) / A);
+    d.g = uint8_t((d.g * wd + c.g * wc + half) / A);
+    d.r = uint8_t((d.r * wd + c.r * wc + half) / A);
+    d.a = uint8_t((A + (A >> 7)) >> 8);
+}
+
+// ---- special functions F(d, s) per channel
+
+template <BlendOperation Op>
+inline uint32_t F(const Tables& T, uint32_t d, uint32_t s)
+{
+    using B = BlendOperation;
+    if constexpr (Op == B::Lighten) {
+        return std::max(d, s);
+    } else if constexpr (Op == B::Screen) {
+        return 255 - (((255 - d) * (255 - s)) >> 8);
+    } else if constexpr (Op == B::Additive) {
+        return T.C[std::min<uint32_t>(uint32_t(T.E[d]) + T.E[s], 65535)];
+    } else if constexpr (Op == B::LinearAdd) {
+        return std::min<uint32_t>(d + s, 255);
+    } else if constexpr (Op == B::ColorDodge) {
+        return s == 255 ? 255 : std::min<uint32_t>((d * 256) / (255 - s), 255);
+    } else if constexpr (Op == B::NiceGlow || Op == B::Glow) {
+        return d == 255 ? 255 : std::min<uint32_t>((s * s) / (255 - d), 255);
+    } else if constexpr (Op == B::Reflect) {
+        return s == 255 ? 255 : std::min<uint32_t>((d * d) / (255 - s), 255);
+    } else if constexpr (Op == B::Overlay) {
+        return d < 128 ? (d * s) >> 7 : 255 - (((255 - s) * (255 - d)) >> 7);
+    } else if constexpr (Op == B::DarkOverlay) {
+        const uint32_t ed = T.E[d], es = T.E[s];
+        const uint32_t x = ed < 32768 ? (ed * es) >> 15 : 65535 - (((65535 - ed) * (65535 - es)) >> 15);
+        return T.C[x];
+    } else if constexpr (Op == B::Darken) {
+        return std::min(d, s);
+    } else if constexpr (Op == B::Multiply) {
+        return (d * s) >> 8;
+    } else if constexpr (Op == B::ColorBurn) {
+        if (s == 0)
+            return 0;
+        const int v = 255 - int(((255 - d) * 256) / s);
+        return v < 0 ? 0 : uint32_t(v);
+    } else if constexpr (Op == B::Difference) {
+        const int v = int(T.E[d]) - int(T.E[s]);
+        return T.C[v < 0 ? -v : v];
+    } else if constexpr (Op == B::LinearDifference) {
+        return d > s ? d - s : s - d;
+    } else if constexpr (Op == B::Negation) {
+        const uint32_t x = uint32_t(T.E[d]) + T.E[s];
+        return x < 65536 ? T.C[x] : T.C[131071 - x];
+    } else if constexpr (Op == B::LinearNegation) {
+        const uint32_t x = d + s;
+        return x < 256 ? x : 511 - x;
+    } else if constexpr (Op == B::Xor) {
+        return d ^ s;
+    } else {
+        return s;
+    }
+}
+
+template <BlendOperation Op>
+constexpr bool kScaled = Op == BlendOperation::Additive || Op == BlendOperation::LinearAdd;
+
+inline uint8_t niceGlowAlpha(const Tables& T, Pixel s)
+{
+    const uint32_t m = std::max({s.r, s.g, s.b});
+    return uint8_t(((uint32_t(T.E[m]) >> 8) * (uint32_t(s.a) + 1)) >> 8);
+}
+
+template <BlendOperation Op>
+inline Pixel blendPixel(const Tables& T, Pixel d, Pixel s)
+{
+    Pixel t = s;
+    const uint32_t da = d.a;
+    if (da != 0) {
+        if (da == 255) {
+            t.b = uint8_t(F<Op>(T, d.b, s.b));
+            t.g = uint8_t(F<Op>(T, d.g, s.g));
+            t.r = uint8_t(F<Op>(T, d.r, s.r));
+        } else if constexpr (kScaled<Op>) {
+            t.b = uint8_t(F<Op>(T, (d.b * da) >> 8, s.b));
+            t.g = uint8_t(F<Op>(T, (d.g * da) >> 8, s.g));
+            t.r = uint8_t(F<Op>(T, (d.r * da) >> 8, s.r));
+        } else {
+            const uint32_t ia = 255 - da;
+            t.b = uint8_t((F<Op>(T, d.b, s.b) * da + s.b * ia) >> 8);
+            t.g = uint8_t((F<Op>(T, d.g, s.g) * da + s.g * ia) >> 8);
+            t.r = uint8_t((F<Op>(T, d.r, s.r) * da + s.r * ia) >> 8);
+        }
+    }
+    if constexpr (Op == BlendOperation::NiceGlow)
+        t.a = niceGlowAlpha(T, s);
+    return t;
+}
+
+inline void gammaOverAny(const Tables& T, Pixel& d, Pixel c, uint32_t a)
+{
+    if (a == 0)
+        return;
+    if (a == 255) {
+        d = Pixel(c.r, c.g, c.b, 255);
+        return;
+    }
+    gammaOverPartial(T, d, c, a);
+}
+
+template <BlendOperation Op>
+void blendOverRowT(Pixel* d, const Pixel* s, int n, int opacity)
+{
+    const Tables& T = tables();
+    const uint32_t o1 = uint32_t(opacity) + 1;
+    for (int i = 0; i < n; ++i) {
+        const Pixel src = s[i];
+        if (Op != BlendOperation::NiceGlow && src.a == 0)
+            continue; // t keeps the source alpha 0: nothing is drawn
+        const Pixel t = blendPixel<Op>(T, d[i], src);
+        gammaOverAny(T, d[i], t, (o1 * t.a) >> 8);
+    }
+}
+
+using BlendRowFn = void (*)(Pixel*, const Pixel*, int, int);
+
+template <int... I>
+constexpr auto makeBlendTable(std::integer_sequence<int, I...>)
+{
+    return std::array<BlendRowFn, sizeof...(I)>{&blendOverRowT<BlendOperation(I)>...};
+}
+
+const auto kBlendRows = makeBlendTable(std::make_integer_sequence<int, kBlendOperationCount>{});
+
+} // namespace
+
+void GammaOver(Pixel& d, Pixel c, uint32_t a) { gammaOverAny(tables(), d, c, a); }
+
+void LinearOver(Pixel& d, Pixel c, uint32_t a)
+{
+    if (a == 0)
+        return;
+    if (a == 255) {
+        d = Pixel(c.r, c.g, c.b, 255);
+        return;
+    }
+    linearOverPartial(d, c, a);
+}
+
+Pixel BlendFunction(BlendOperation op, Pixel d, Pixel s)
+{
+    Pixel out = d;
+    // The row routines hold the arithmetic; reuse them through a one-pixel
+    // blend at opacity 255 would lose t, so evaluate directly here.
+    const Tables& T = tables();
+    switch (op) {
+#define CASE(X) \
+    case BlendOperation::X: out = blendPixel<BlendOperation::X>(T, d, s); break;
+        CASE(Lighten) CASE(Screen) CASE(Additive) CASE(LinearAdd) CASE(ColorDodge) CASE(NiceGlow) CASE(Glow)
+        CASE(Reflect) CASE(Overlay) CASE(DarkOverlay) CASE(Darken) CASE(Multiply) CASE(ColorBurn)
+        CASE(Difference) CASE(LinearDifference) CASE(Negation) CASE(LinearNegation) CASE(Xor)
+#undef CASE
+    default: out = s; break;
+    }
+    return out;
+}
+
+void BlendOver(Pixel& d, Pixel s, BlendOperation op, int opacity)
+{
+    if (!isSpecialOperation(op)) {
+        if (op == BlendOperation::LinearBlend)
+            LinearOver(d, s, scaleAlpha(s.a, uint32_t(opacity)));
+        else
+            GammaOver(d, s, scaleAlpha(s.a, uint32_t(opacity)));
+        return;
+    }
+    const Pixel t = BlendFunction(op, d, s);
+    GammaOver(d, t, scaleAlpha(t.a, uint32_t(opacity)));
+}
+
+void GammaOverRow(Pixel* d, const Pixel* s, int n, int opacity)
+{
+    if (opacity <= 0 || n <= 0)
+        return;
+    const Tables& T = tables();
+    if (opacity >= 255) {
+        int i = 0;
+        while (i < n) {
+            const uint8_t a = s[i].a;
+            if (a == 255) {
+                int j = i + 1;
+                while (j < n && s[j].a == 255)
+                    ++j;
+                std::memcpy(d + i, s + i, size_t(j - i) * 4);
+                i = j;
+            } else if (a == 0) {
+                ++i;
+                while (i < n && s[i].a == 0)
+                    ++i;
+            } else {
+                gammaOverPartial(T, d[i], s[i], a);
+                ++i;
+            }
+        }
+        return;
+    }
+    const uint32_t o1 = uint32_t(opacity) + 1;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t a = (o1 * s[i].a) >> 8;
+        if (a == 0)
+            continue;
+        gammaOverPartial(T, d[i], s[i], a); // a < 255 here, opacity < 255
+    }
+}
+
+void LinearOverRow(Pixel* d, const Pixel* s, int n, int opacity)
+{
+    if (opacity <= 0)
+        return;
+    const uint32_t o1 = uint32_t(std::min(opacity, 255)) + 1;
+    for (int i = 0; i < n; ++i)
+        LinearOver(d[i], s[i], (o1 * s[i].a) >> 8);
+}
+
+void BlendOverRow(BlendOperation op, Pixel* d, const Pixel* s, int n, int opacity)
+{
+    const int i = int(op);
+    if (i < 0 || i >= kBlendOperationCount || n <= 0)
+        return;
+    if (!isSpecialOperation(op)) {
+        if (op == BlendOperation::LinearBlend)
+            LinearOverRow(d, s, n, opacity);
+        else
+            GammaOverRow(d, s, n, opacity);
+        return;
+    }
+    kBlendRows[size_t(i)](d, s, n, std::clamp(opacity, 0, 255));
+}
+
+void SetRow(Pixel* d, const Pixel* s, int n, int opacity)
+{
+    if (opacity <= 0 || n <= 0)
+        return;
+    if (opacity >= 255) {
+        std::memcpy(d, s, size_t(n) * 4);
+        return;
+    }
+    const Tables& T = tables();
+    const uint32_t o = uint32_t(opacity), io = 255 - o;
+    for (int i = 0; i < n; ++i) {
+        const Pixel sp = s[i];
+        Pixel& r = d[i];
+        const uint32_t w1 = (uint32_t(sp.a) * o) >> 1;
+        const uint32_t w2 = (uint32_t(r.a) * io) >> 1;
+        const uint32_t W = w1 + w2;
+        if (W == 0) {
+            r = Pixel::transparent();
+            continue;
+        }
+        r.b = T.C[(uint64_t(T.E[sp.b]) * w1 + uint64_t(T.E[r.b]) * w2) / W];
+        r.g = T.C[(uint64_t(T.E[sp.g]) * w1 + uint64_t(T.E[r.g]) * w2) / W];
+        r.r = T.C[(uint64_t(T.E[sp.r]) * w1 + uint64_t(T.E[r.r]) * w2) / W];
+        r.a = uint8_t((uint32_t(sp.a) * o + uint32_t(r.a) * io + 127) / 255);
+    }
+}
+
+} // namespace corvane

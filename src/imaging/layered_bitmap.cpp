@@ -1,0 +1,387 @@
+#include "imaging/layered_bitmap.h"
+
+#include "imaging/parallel.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace corvane {
+
+// ---------------------------------------------------------------- the stack
+
+void LayeredBitmap::checkIndex(int index) const
+{
+    if (!isValidIndex(index))
+        throw std::out_of_range("layer index out of range");
+}
+
+void LayeredBitmap::insertRaw(int index, Layer layer)
+{
+    index = std::clamp(index, 0, layerCount());
+    m_layers.insert(m_layers.begin() + index, std::move(layer));
+    releaseRanges();
+}
+
+int LayeredBitmap::addLayer(const Bitmap& bitmap, QPoint offset, int opacity, const QString& name)
+{
+    insertLayer(layerCount(), bitmap, offset, opacity, name);
+    return layerCount() - 1;
+}
+
+int LayeredBitmap::addReferencedLayer(Bitmap* bitmap, QPoint offset, int opacity, const QString& name)
+{
+    insertReferencedLayer(layerCount(), bitmap, offset, opacity, name);
+    return layerCount() - 1;
+}
+
+void LayeredBitmap::insertLayer(int index, const Bitmap& bitmap, QPoint offset, int opacity, const QString& name)
+{
+    Layer l;
+    l.owned = bitmap;
+    l.offset = offset;
+    l.opacity = std::clamp(opacity, 0, 255);
+    l.name = name;
+    insertRaw(index, std::move(l));
+}
+
+void LayeredBitmap::insertReferencedLayer(int index, Bitmap* bitmap, QPoint offset, int opacity, const QString& name)
+{
+    if (!bitmap)
+        throw std::invalid_argument("null layer bitmap");
+    Layer l;
+    l.ref = bitmap;
+    l.offset = offset;
+    l.opacity = std::clamp(opacity, 0, 255);
+    l.name = name;
+    insertRaw(index, std::move(l));
+}
+
+void LayeredBitmap::removeLayer(int index)
+{
+    checkIndex(index);
+    m_layers.erase(m_layers.begin() + index);
+    releaseRanges();
+}
+
+void LayeredBitmap::moveLayer(int from, int to)
+{
+    checkIndex(from);
+    checkIndex(to);
+    if (from == to)
+        return;
+    Layer l = std::move(m_layers[size_t(from)]);
+    m_layers.erase(m_layers.begin() + from);
+    m_layers.insert(m_layers.begin() + to, std::move(l));
+    releaseRanges();
+}
+
+void LayeredBitmap::clear()
+{
+    m_layers.clear();
+    releaseRanges();
+}
+
+void LayeredBitmap::replaceBitmap(int index, const Bitmap& bitmap)
+{
+    checkIndex(index);
+    discardRangeHolding(index);
+    Layer& l = m_layers[size_t(index)];
+    l.ref = nullptr;
+    l.owned = bitmap;
+}
+
+bool LayeredBitmap::isOwned(int index) const
+{
+    checkIndex(index);
+    return m_layers[size_t(index)].ref == nullptr;
+}
+
+const Bitmap& LayeredBitmap::layerBitmap(int index) const
+{
+    checkIndex(index);
+    return m_layers[size_t(index)].bitmap();
+}
+
+Bitmap& LayeredBitmap::layerBitmapForEdit(int index)
+{
+    checkIndex(index);
+    discardRangeHolding(index);
+    Layer& l = m_layers[size_t(index)];
+    return l.ref ? *l.ref : l.owned;
+}
+
+QString LayeredBitmap::layerName(int index) const
+{
+    checkIndex(index);
+    const QString& n = m_layers[size_t(index)].name;
+    return n.isEmpty() ? QStringLiteral("Layer%1").arg(index + 1) : n;
+}
+
+QString LayeredBitmap::layerRawName(int index) const
+{
+    checkIndex(index);
+    return m_layers[size_t(index)].name;
+}
+
+void LayeredBitmap::setLayerName(int index, const QString& name)
+{
+    checkIndex(index);
+    m_layers[size_t(index)].name = name;
+}
+
+QPoint LayeredBitmap::layerOffset(int index) const
+{
+    checkIndex(index);
+    return m_layers[size_t(index)].offset;
+}
+
+void LayeredBitmap::setLayerOffset(int index, QPoint offset)
+{
+    checkIndex(index);
+    if (m_layers[size_t(index)].offset == offset)
+        return;
+    discardRangeHolding(index);
+    m_layers[size_t(index)].offset = offset;
+}
+
+int LayeredBitmap::layerOpacity(int index) const
+{
+    checkIndex(index);
+    return m_layers[size_t(index)].opacity;
+}
+
+void LayeredBitmap::setLayerOpacity(int index, int opacity)
+{
+    checkIndex(index);
+    opacity = std::clamp(opacity, 0, 255);
+    if (m_layers[size_t(index)].opacity == opacity)
+        return;
+    discardRangeHolding(index);
+    m_layers[size_t(index)].opacity = opacity;
+}
+
+bool LayeredBitmap::layerVisible(int index) const
+{
+    checkIndex(index);
+    return m_layers[size_t(index)].visible;
+}
+
+void LayeredBitmap::setLayerVisible(int index, bool visible)
+{
+    checkIndex(index);
+    if (m_layers[size_t(index)].visible == visible)
+        return;
+    discardRangeHolding(index);
+    m_layers[size_t(index)].visible = visible;
+}
+
+BlendOperation LayeredBitmap::blendOperation(int index) const
+{
+    checkIndex(index);
+    return m_layers[size_t(index)].op;
+}
+
+void LayeredBitmap::setBlendOperation(int index, BlendOperation op)
+{
+    checkIndex(index);
+    if (int(op) < 0 || int(op) >= kBlendOperationCount)
+        return;
+    if (m_layers[size_t(index)].op == op)
+        return;
+    discardRangeHolding(index);
+    m_layers[size_t(index)].op = op;
+}
+
+void SetBlendOperation(LayeredBitmap& stack, int index, BlendOperation op) { stack.setBlendOperation(index, op); }
+
+// ---------------------------------------------------------------- ranges
+
+void LayeredBitmap::discardRangeHolding(int index)
+{
+    std::erase_if(m_ranges, [index](const Range& r) { return index >= r.first && index <= r.last; });
+}
+
+void LayeredBitmap::releaseRanges() { m_ranges.clear(); }
+
+const std::vector<LayeredBitmap::Range>& LayeredBitmap::ranges() const
+{
+    // A bitmap written since the range was made (through any path, also a
+    // referenced bitmap) changes its cache key: such a range is dropped.
+    std::erase_if(m_ranges, [this](const Range& r) {
+        if (r.last >= layerCount())
+            return true;
+        for (int i = r.first; i <= r.last; ++i)
+            if (m_layers[size_t(i)].bitmap().image().cacheKey() != r.keys[size_t(i - r.first)])
+                return true;
+        return false;
+    });
+    return m_ranges;
+}
+
+int LayeredBitmap::frozenRangeCount() const { return int(ranges().size()); }
+
+void LayeredBitmap::freezeAround(int index)
+{
+    releaseRanges();
+    if (!isValidIndex(index))
+        return;
+    auto make = [this](int first, int last) {
+        Range r;
+        r.first = first;
+        r.last = last;
+        r.picture = FlattenStack(*this, rect(), first, last);
+        for (int i = first; i <= last; ++i)
+            r.keys.push_back(m_layers[size_t(i)].bitmap().image().cacheKey());
+        return r;
+    };
+    std::vector<Range> made;
+    if (index > 0)
+        made.push_back(make(0, index - 1));
+    // Layers above composed with a special operation depend on what lies
+    // below them, so such a range cannot be composed ahead.
+    const int n = layerCount();
+    bool aboveSimple = true;
+    for (int i = index + 1; i < n; ++i)
+        if (isSpecialOperation(m_layers[size_t(i)].op))
+            aboveSimple = false;
+    if (index + 1 < n && aboveSimple)
+        made.push_back(make(index + 1, n - 1));
+    m_ranges = std::move(made);
+}
+
+// ---------------------------------------------------------------- composition
+
+namespace {
+
+enum class Kind { Set, Gamma, Linear, Special };
+
+struct DrawItem {
+    const Bitmap* bitmap;
+    QPoint pos; // top-left corner in target coordinates
+    int opacity;
+    Kind kind;
+    BlendOperation op;
+};
+
+struct Target {
+    uchar* bits;
+    qsizetype stride;
+    Pixel* row(int y) const { return reinterpret_cast<Pixel*>(bits + stride * y); }
+};
+
+void drawRows(const DrawItem& it, const Target& out, const QRect& clip, int y0, int y1)
+{
+    const QRect r = QRect(it.pos, it.bitmap->size()).intersected(clip);
+    if (r.isEmpty())
+        return;
+    const int top = std::max(r.top(), y0), bottom = std::min(r.bottom() + 1, y1);
+    const int n = r.width();
+    const int sx = r.left() - it.pos.x();
+    for (int y = top; y < bottom; ++y) {
+        Pixel* d = out.row(y) + r.left();
+        const Pixel* s = it.bitmap->row(y - it.pos.y()) + sx;
+        switch (it.kind) {
+        case Kind::Set: SetRow(d, s, n, it.opacity); break;
+        case Kind::Gamma: GammaOverRow(d, s, n, it.opacity); break;
+        case Kind::Linear: LinearOverRow(d, s, n, it.opacity); break;
+        case Kind::Special: BlendOverRow(it.op, d, s, n, it.opacity); break;
+        }
+    }
+}
+
+// Runs the items over the clip rectangle, band by band (all items per band,
+// so the destination rows stay in cache), bands spread across threads.
+void runPlan(const std::vector<DrawItem>& items, Bitmap& out, const QRect& clip)
+{
+    if (items.empty() || clip.isEmpty())
+        return;
+    // Detach once here, not from several threads.
+    const Target target{out.image().bits(), out.image().bytesPerLine()};
+    const qint64 work = qint64(clip.width()) * clip.height() * qint64(items.size());
+    const int rowsPerChunk = work < 400000 ? clip.height() : std::max(4, 65536 / std::max(1, clip.width()));
+    constexpr int kBand = 16;
+    parallelFor(clip.height(), rowsPerChunk, [&](int b, int e) {
+        for (int y0 = clip.top() + b; y0 < clip.top() + e; y0 += kBand) {
+            const int y1 = std::min(y0 + kBand, clip.top() + e);
+            for (const DrawItem& it : items)
+                drawRows(it, target, clip, y0, y1);
+        }
+    });
+}
+
+Kind kindOf(BlendOperation op)
+{
+    if (op == BlendOperation::LinearBlend)
+        return Kind::Linear;
+    return isSpecialOperation(op) ? Kind::Special : Kind::Gamma;
+}
+
+} // namespace
+
+Bitmap FlattenStack(const LayeredBitmap& stack, const QRect& rIn, int first, int last)
+{
+    const QRect r = rIn.isNull() ? stack.rect() : rIn;
+    if (r.width() <= 0 || r.height() <= 0)
+        return Bitmap();
+    Bitmap out(r.width(), r.height());
+    const int n = stack.layerCount();
+    first = std::max(first, 0);
+    last = last < 0 ? n - 1 : std::min(last, n - 1);
+    const auto& ranges = stack.ranges();
+    std::vector<DrawItem> items;
+    const QPoint shift = -r.topLeft();
+    for (int i = first; i <= last;) {
+        auto range = std::find_if(ranges.begin(), ranges.end(),
+                                  [&](const LayeredBitmap::Range& rg) { return rg.first == i && rg.last <= last; });
+        if (range != ranges.end()) {
+            items.push_back({&range->picture, shift, 255, i == first ? Kind::Set : Kind::Gamma, BlendOperation::Normal});
+            i = range->last + 1;
+            continue;
+        }
+        const int o = stack.layerOpacity(i);
+        if (stack.layerVisible(i) && o != 0) {
+            const BlendOperation op = stack.blendOperation(i);
+            items.push_back({&stack.layerBitmap(i), stack.layerOffset(i) + shift, o,
+                             i == first ? Kind::Set : kindOf(op), op});
+        }
+        ++i;
+    }
+    runPlan(items, out, out.rect());
+    return out;
+}
+
+void DrawStack(const LayeredBitmap& stack, Bitmap& target, int x, int y, const QRect& clip)
+{
+    QRect area = QRect(x, y, stack.width(), stack.height()).intersected(target.rect());
+    if (!clip.isNull())
+        area = area.intersected(clip);
+    if (area.isEmpty())
+        return;
+    const int n = stack.layerCount();
+    bool special = false;
+    for (int i = 0; i < n && !special; ++i)
+        special = stack.layerVisible(i) && isSpecialOperation(stack.blendOperation(i));
+    if (special) {
+        const Bitmap flat = FlattenStack(stack, area.translated(-x, -y));
+        runPlan({{&flat, area.topLeft(), 255, Kind::Gamma, BlendOperation::Normal}}, target, area);
+        return;
+    }
+    const auto& ranges = stack.ranges();
+    std::vector<DrawItem> items;
+    const QPoint origin(x, y);
+    for (int i = 0; i < n;) {
+        auto range = std::find_if(ranges.begin(), ranges.end(), [&](const LayeredBitmap::Range& rg) { return rg.first == i; });
+        if (range != ranges.end()) {
+            items.push_back({&range->picture, origin, 255, Kind::Gamma, BlendOperation::Normal});
+            i = range->last + 1;
+            continue;
+        }
+        if (stack.layerVisible(i) && stack.layerOpacity(i) != 0)
+            items.push_back({&stack.layerBitmap(i), origin + stack.layerOffset(i), stack.layerOpacity(i),
+                             kindOf(stack.blendOperation(i)), stack.blendOperation(i)});
+        ++i;
+    }
+    runPlan(items, target, area);
+}
+
+} // namespace corvane
