@@ -1,0 +1,166 @@
+#include "app/ui/prompts.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace corvane {
+
+namespace {
+Prompts* g_prompts = nullptr;
+}
+
+Prompts& prompts()
+{
+    static QtPrompts qt;
+    return g_prompts ? *g_prompts : qt;
+}
+
+void setPrompts(Prompts* p) { g_prompts = p; }
+
+// ---------------------------------------------------------------- Qt
+
+QString QtPrompts::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory)
+{
+    return QFileDialog::getOpenFileName(parent, title, directory, filter);
+}
+
+QString QtPrompts::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory,
+                            const QString& defaultSuffix)
+{
+    QFileDialog dlg(parent, title, directory, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    if (!defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(defaultSuffix);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().first();
+}
+
+void QtPrompts::message(QWidget* parent, const QString& title, const QString& text, Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: QMessageBox::information(parent, title, text); break;
+    case Icon::Warning: QMessageBox::warning(parent, title, text); break;
+    case Icon::Error: QMessageBox::critical(parent, title, text); break;
+    }
+}
+
+bool QtPrompts::askYesNo(QWidget* parent, const QString& title, const QString& text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+int QtPrompts::runDialog(QDialog* dialog)
+{
+    const int r = dialog->exec();
+    return r == QDialog::Rejected ? kModalCancel : r;
+}
+
+std::optional<QColor> QtPrompts::chooseColor(QWidget* parent, const QColor& initial, const QString& title)
+{
+    const QColor c = QColorDialog::getColor(initial, parent, title);
+    if (!c.isValid())
+        return std::nullopt;
+    return c;
+}
+
+std::optional<QFont> QtPrompts::chooseFont(QWidget* parent, const QFont& initial, const QString& title)
+{
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, initial, parent, title);
+    if (!ok)
+        return std::nullopt;
+    return f;
+}
+
+std::optional<double> QtPrompts::askNumber(QWidget* parent, const QString& title, const QString& label, double value,
+                                           double min, double max, int decimals)
+{
+    bool ok = false;
+    const double v = QInputDialog::getDouble(parent, title, label, value, min, max, decimals, &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+// ---------------------------------------------------------------- scripted
+
+QString ScriptedPrompts::openFile(QWidget*, const QString&, const QString& filter, const QString&)
+{
+    fileFilters << filter;
+    if (openFiles.empty())
+        return {};
+    QString f = openFiles.front();
+    openFiles.pop_front();
+    return f;
+}
+
+QString ScriptedPrompts::saveFile(QWidget*, const QString&, const QString& filter, const QString&, const QString&)
+{
+    fileFilters << filter;
+    if (saveFiles.empty())
+        return {};
+    QString f = saveFiles.front();
+    saveFiles.pop_front();
+    return f;
+}
+
+void ScriptedPrompts::message(QWidget*, const QString& title, const QString& text, Icon icon)
+{
+    messages.push_back({title, text, icon});
+}
+
+bool ScriptedPrompts::askYesNo(QWidget*, const QString&, const QString& text)
+{
+    questions << text;
+    if (yesNo.empty())
+        return false;
+    const bool b = yesNo.front();
+    yesNo.pop_front();
+    return b;
+}
+
+int ScriptedPrompts::runDialog(QDialog* dialog)
+{
+    dialogsShown << dialog->objectName();
+    if (dialogs.empty())
+        return kModalCancel;
+    auto f = std::move(dialogs.front());
+    dialogs.pop_front();
+    const int r = f(dialog);
+    return r == QDialog::Rejected ? kModalCancel : r;
+}
+
+std::optional<QColor> ScriptedPrompts::chooseColor(QWidget*, const QColor&, const QString&)
+{
+    if (colors.empty())
+        return std::nullopt;
+    auto c = colors.front();
+    colors.pop_front();
+    return c;
+}
+
+std::optional<QFont> ScriptedPrompts::chooseFont(QWidget*, const QFont&, const QString&)
+{
+    if (fonts.empty())
+        return std::nullopt;
+    auto f = fonts.front();
+    fonts.pop_front();
+    return f;
+}
+
+std::optional<double> ScriptedPrompts::askNumber(QWidget*, const QString&, const QString&, double, double, double, int)
+{
+    if (numbers.empty())
+        return std::nullopt;
+    auto n = numbers.front();
+    numbers.pop_front();
+    return n;
+}
+
+} // namespace corvane

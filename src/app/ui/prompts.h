@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace corvane {
+
+// Modal results as every dialog answers them.
+constexpr int kModalOk = 1;
+constexpr int kModalCancel = 2;
+constexpr int kModalThird = 3;
+
+// Every question the program asks the user goes through here, so that tests
+// can answer them offscreen (ScriptedPrompts) and the program shows real
+// dialogs (QtPrompts).
+class Prompts {
+public:
+    enum class Icon { Information, Warning, Error };
+
+    virtual ~Prompts() = default;
+    // A file to open; empty when cancelled.
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
+                             const QString& directory = {}) = 0;
+    // A file to save to; empty when cancelled.
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+                             const QString& directory = {}, const QString& defaultSuffix = {}) = 0;
+    virtual void message(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Information) = 0;
+    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Shows a dialog modally; returns its modal result (kModalOk, kModalCancel, kModalThird).
+    virtual int runDialog(QDialog* dialog) = 0;
+    // The colour dialog; nullopt when cancelled. customColors holds the dialog's custom colours.
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, const QString& title = {}) = 0;
+    virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, const QString& title = {}) = 0;
+    // A number typed into a plain input; nullopt when cancelled.
+    virtual std::optional<double> askNumber(QWidget* parent, const QString& title, const QString& label, double value,
+                                            double min, double max, int decimals) = 0;
+};
+
+// The prompts in use; QtPrompts unless a test installed its own.
+Prompts& prompts();
+// Installs p (not owned); nullptr goes back to QtPrompts.
+void setPrompts(Prompts* p);
+
+class QtPrompts : public Prompts {
+public:
+    QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory,
+                     const QString& defaultSuffix) override;
+    void message(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    int runDialog(QDialog* dialog) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, const QString& title) override;
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, const QString& title) override;
+    std::optional<double> askNumber(QWidget* parent, const QString& title, const QString& label, double value,
+                                    double min, double max, int decimals) override;
+};
+
+// Answers from queues filled by a test; records what was asked. An empty
+// queue answers "cancel" (empty file name, No, kModalCancel, nullopt).
+class ScriptedPrompts : public Prompts {
+public:
+    struct Message {
+        QString title, text;
+        Icon icon;
+    };
+
+    std::deque<QString> openFiles, saveFiles;
+    std::deque<bool> yesNo;
+    // Called with the dialog instead of showing it: set controls, return the
+    // modal result (call accept()/done() yourself if the dialog's handlers
+    // must run, or just return the result).
+    std::deque<std::function<int(QDialog*)>> dialogs;
+    std::deque<std::optional<QColor>> colors;
+    std::deque<std::optional<QFont>> fonts;
+    std::deque<std::optional<double>> numbers;
+
+    std::vector<Message> messages;
+    QStringList questions;       // texts of yes/no questions asked
+    QStringList dialogsShown;    // objectNames of dialogs run
+    QStringList fileFilters;     // filters of the file dialogs shown
+
+    QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory,
+                     const QString& defaultSuffix) override;
+    void message(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    int runDialog(QDialog* dialog) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, const QString& title) override;
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, const QString& title) override;
+    std::optional<double> askNumber(QWidget* parent, const QString& title, const QString& label, double value,
+                                    double min, double max, int decimals) override;
+};
+
+// Installs a ScriptedPrompts for the lifetime of the object.
+class ScopedScriptedPrompts : public ScriptedPrompts {
+public:
+    ScopedScriptedPrompts() { setPrompts(this); }
+    ~ScopedScriptedPrompts() override { setPrompts(nullptr); }
+};
+
+} // namespace corvane
