@@ -1,0 +1,297 @@
+#include "app/document.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvane {
+
+LayerKind LayerEntry::kind() const
+{
+    switch (icon) {
+    case DeletedLayer:
+        return DeletedLayer;
+    case TextLayer:
+        return TextLayer;
+    case CoverLayer:
+        return CoverLayer;
+    default:
+        return ImageLayer;
+    }
+}
+
+QString sizeText(QSize size)
+{
+    return QStringLiteral("Size: %1x%2").arg(size.width()).arg(size.height());
+}
+
+QString positionText(QPoint position)
+{
+    return QStringLiteral("%1,%2").arg(position.x()).arg(position.y());
+}
+
+QString templateCaption(const QString& title)
+{
+    return title + QStringLiteral(" - ") + kProgramCaption;
+}
+
+namespace {
+
+void clearRect(Bitmap& b, const QRect& r)
+{
+    const QRect c = r & b.rect();
+    for (int y = c.top(); y <= c.bottom(); ++y)
+        std::memset(static_cast<void*>(b.row(y) + c.left()), 0, size_t(c.width()) * sizeof(Pixel));
+}
+
+QColor qcolor(Pixel p)
+{
+    return QColor(p.r, p.g, p.b, p.a);
+}
+
+QPainterPath roundedRect(const QRectF& r, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    return path;
+}
+
+} // namespace
+
+Document::Document(const ProfileLayout& layout)
+    : DocumentLayers(layout.preview.width(), layout.preview.height()),
+      PreviewOverlay(layout.preview.width(), layout.preview.height()),
+      m_layout(layout)
+{
+    TextSettingsTree.root = XmlElement("Corvane");
+    LayersInfoTree.root = XmlElement("LayersInfo");
+    makeOverlay();
+
+    CoverPhoto = Bitmap(m_layout.coverSize.width(), m_layout.coverSize.height(), m_layout.startCoverColor);
+    DocumentLayers.addReferencedLayer(&CoverPhoto, m_layout.coverPosition, 255, kCoverCaption);
+    m_entries.push_back(LayerEntry{kCoverCaption, CoverLayer, true});
+    DrawPreviewOverlay();
+}
+
+void Document::makeOverlay()
+{
+    const QSize p = m_layout.preview;
+    CardOutline = Bitmap(p.width(), p.height());
+    PageBitmap = Bitmap(p.width(), p.height(), m_layout.pageColor);
+    AvatarFrameBitmap = Bitmap(m_layout.coverSize.width(), m_layout.coverSize.height());
+    AvatarImage = Bitmap(m_layout.avatarSize().width(), m_layout.avatarSize().height());
+    AvatarUnfiltered = AvatarImage.copy();
+    BlankCover = Bitmap(m_layout.coverSize.width(), m_layout.coverSize.height());
+
+    PreviewOverlay.clear();
+    PreviewOverlay.addReferencedLayer(&CardOutline, QPoint(0, 0), 255);
+    PreviewOverlay.addReferencedLayer(&PageBitmap, QPoint(0, 0), 255);
+    PreviewOverlay.addReferencedLayer(&AvatarFrameBitmap, QPoint(0, 0), 255);
+    PreviewOverlay.addReferencedLayer(&AvatarImage, m_layout.avatar.topLeft(), 255);
+}
+
+void Document::DrawPreviewOverlay()
+{
+    // Shapes are given in pixel corners; a 1-pixel outline is centred on the edge.
+    {
+        Bitmap& b = PreviewOverlay.layerBitmapForEdit(0);
+        b.clear();
+        QPainter p(&b.image());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(qcolor(m_layout.cardOutlineColor), 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(roundedRect(QRectF(m_layout.card), m_layout.cardRadius));
+    }
+    {
+        Bitmap& b = PreviewOverlay.layerBitmapForEdit(1);
+        b.fill(m_layout.pageColor);
+        {
+            QPainter p(&b.image());
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(qcolor(m_layout.cardBottomColor));
+            const QRectF card(m_layout.card.x(), m_layout.card.y(), m_layout.card.width() - 1,
+                              m_layout.card.height() - 1);
+            p.drawPath(roundedRect(card, m_layout.cardRadius));
+        }
+        clearRect(b, m_layout.headerWindow);
+    }
+    {
+        Bitmap& b = PreviewOverlay.layerBitmapForEdit(2);
+        b.clear();
+        {
+            QPainter p(&b.image());
+            p.setRenderHint(QPainter::Antialiasing);
+            const QPainterPath frame = roundedRect(QRectF(m_layout.avatarFrame), m_layout.avatarFrameRadius);
+            p.setPen(QPen(qcolor(m_layout.avatarFrameOutline), 1.0));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(frame);
+            p.setPen(Qt::NoPen);
+            p.fillPath(frame, qcolor(m_layout.avatarFrameFill));
+        }
+        clearRect(b, m_layout.avatar);
+    }
+    PreviewOverlay.setLayerOffset(3, m_layout.avatar.topLeft());
+}
+
+// ---------------------------------------------------------------- layers and entries
+
+int Document::addLayer(const Bitmap& picture, QPoint position, int opacity, const QString& name,
+                       const QString& caption, int icon, bool visible)
+{
+    const int index = DocumentLayers.addLayer(picture, position, opacity, name);
+    DocumentLayers.setLayerVisible(index, visible);
+    m_entries.push_back(LayerEntry{caption, icon, visible});
+    return index;
+}
+
+void Document::removeLayer(int index)
+{
+    DocumentLayers.removeLayer(index);
+    m_entries.erase(m_entries.begin() + index);
+}
+
+void Document::moveLayer(int from, int to)
+{
+    if (from == to)
+        return;
+    DocumentLayers.moveLayer(from, to);
+    const LayerEntry e = m_entries.at(size_t(from));
+    m_entries.erase(m_entries.begin() + from);
+    m_entries.insert(m_entries.begin() + std::clamp(to, 0, int(m_entries.size())), e);
+}
+
+void Document::removeAllLayers()
+{
+    DocumentLayers.clear();
+    m_entries.clear();
+}
+
+void Document::setEntryCaption(int index, const QString& caption)
+{
+    m_entries.at(size_t(index)).caption = caption;
+}
+
+void Document::setEntryIcon(int index, int icon)
+{
+    m_entries.at(size_t(index)).icon = icon;
+}
+
+void Document::setEntryChecked(int index, bool checked)
+{
+    m_entries.at(size_t(index)).checked = checked;
+}
+
+void Document::setLayerVisible(int index, bool visible)
+{
+    DocumentLayers.setLayerVisible(index, visible);
+    m_entries.at(size_t(index)).checked = visible;
+}
+
+// ---------------------------------------------------------------- cover and avatar
+
+void Document::setCover(const Bitmap& picture)
+{
+    coverForEdit() = picture;
+}
+
+void Document::clearCover()
+{
+    DocumentLayers.replaceBitmap(0, BlankCover.copy());
+    DocumentLayers.setLayerOffset(0, m_layout.coverPosition);
+}
+
+void Document::setAvatar(const Bitmap& picture)
+{
+    AvatarUnfiltered = picture;
+    AvatarImage = picture;
+    PreviewOverlay.layerBitmapForEdit(3); // the overlay's pictures of the avatar are stale
+}
+
+void Document::clearAvatar()
+{
+    const QSize s = m_layout.avatarSize();
+    AvatarImage = Bitmap(s.width(), s.height());
+    AvatarUnfiltered = Bitmap(s.width(), s.height());
+    PreviewOverlay.layerBitmapForEdit(3);
+}
+
+bool Document::hasAvatar() const
+{
+    for (int y = 0; y < AvatarImage.height(); ++y) {
+        const Pixel* row = AvatarImage.row(y);
+        for (int x = 0; x < AvatarImage.width(); ++x)
+            if (row[x].a != 0)
+                return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- text settings
+
+const XmlElement* Document::textSettings(const QString& layerName) const
+{
+    const QByteArray name = layerName.toUtf8();
+    for (const XmlElement& e : TextSettingsTree.root.children)
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+XmlElement* Document::textSettings(const QString& layerName)
+{
+    return const_cast<XmlElement*>(std::as_const(*this).textSettings(layerName));
+}
+
+// ---------------------------------------------------------------- whole document
+
+void Document::newDocument(const Bitmap& picture)
+{
+    clearCover();
+
+    const QSize cs = m_layout.coverSize;
+    CoverPhoto = Bitmap(cs.width(), cs.height());
+    if (!picture.isEmpty()) {
+        const int pw = picture.width();
+        for (int y = 0; y < cs.height(); ++y) {
+            const Pixel* src = picture.row(y % picture.height());
+            Pixel* dst = CoverPhoto.row(y);
+            for (int x = 0; x < cs.width(); x += pw)
+                std::memcpy(static_cast<void*>(dst + x), src, size_t(std::min(pw, cs.width() - x)) * sizeof(Pixel));
+        }
+    }
+
+    clearAvatar();
+
+    CoverFileName = kUntitledCoverImage;
+    DocumentModified = false;
+    DocumentTitle = kUntitled;
+    Caption = kUntitled + QStringLiteral("  - ") + kProgramCaption;
+
+    removeAllLayers();
+    TextSettingsTree.root.children.clear();
+
+    DocumentLayers.addReferencedLayer(&CoverPhoto, m_layout.coverPosition, 255);
+    m_entries.push_back(LayerEntry{kCoverCaption, CoverLayer, true});
+    DrawPreviewOverlay();
+}
+
+Bitmap Document::flatten() const
+{
+    return FlattenStack(DocumentLayers);
+}
+
+StatusTexts Document::layerStatus(int index) const
+{
+    return StatusTexts{entry(index).caption, sizeText(DocumentLayers.layerBitmap(index).size()),
+                       positionText(DocumentLayers.layerOffset(index))};
+}
+
+StatusTexts Document::coverStatus() const
+{
+    return StatusTexts{CoverFileName, sizeText(cover().size()), positionText(DocumentLayers.layerOffset(0))};
+}
+
+} // namespace corvane
