@@ -1,0 +1,348 @@
+#include "template/glvfs_pak.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+#include <limits>
+
+namespace corvane {
+
+namespace {
+
+constexpr char kSignature[4] = {'P', 'A', 'C', 'K'};
+constexpr qint64 kMaxPackageSize = std::numeric_limits<qint32>::max();
+
+qint32 readLE32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return qint32(quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24));
+}
+
+void writeLE32(char* p, qint32 v)
+{
+    const auto u = quint32(v);
+    p[0] = char(u & 0xFF);
+    p[1] = char((u >> 8) & 0xFF);
+    p[2] = char((u >> 16) & 0xFF);
+    p[3] = char((u >> 24) & 0xFF);
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    return true;
+}
+
+QString shownName(QByteArrayView name)
+{
+    return QStringLiteral("\"%1\"").arg(QString::fromUtf8(name));
+}
+
+[[noreturn]] void damaged(const QString& fileName, const QString& what)
+{
+    throw TemplateError(QStringLiteral("%1 - The package is damaged: %2").arg(fileName, what));
+}
+
+QByteArray headerBytes(qint32 directoryOffset, qint32 directoryLength)
+{
+    QByteArray h(TemplatePackage::kHeaderSize, '\0');
+    std::memcpy(h.data(), kSignature, 4);
+    writeLE32(h.data() + 4, directoryOffset);
+    writeLE32(h.data() + 8, directoryLength);
+    return h;
+}
+
+} // namespace
+
+TemplatePackage TemplatePackage::fromBytes(QByteArray data, const QString& fileName)
+{
+    TemplatePackage p;
+    if (data.isEmpty())
+        return p;
+    const qint64 size = data.size();
+    const char* d = data.constData();
+    // The signature is the text up to its first zero byte, at most four bytes;
+    // a file too short to hold it is truncated only if it could still be "PACK".
+    qsizetype signatureLength = 0;
+    while (signatureLength < qMin<qsizetype>(4, size) && d[signatureLength] != '\0')
+        ++signatureLength;
+    const QByteArrayView signature(d, signatureLength);
+    if (size >= 4 && signature == QByteArrayView("PACZ"))
+        throw TemplateError(fileName + QStringLiteral(" - This is a compressed PAK file. This version of software does not "
+                                                      "support Compressed Pak files."));
+    if (size >= 4 ? signature != QByteArrayView("PACK") : !QByteArrayView("PACK").startsWith(QByteArrayView(data)))
+        throw TemplateError(fileName + QStringLiteral(" - This is not PAK file"));
+    if (size < kHeaderSize)
+        damaged(fileName, QStringLiteral("the header is truncated (%1 of %2 bytes)").arg(size).arg(kHeaderSize));
+
+    const qint64 dirOffset = readLE32(d + 4);
+    const qint64 dirLength = readLE32(d + 8);
+    if (dirLength < 0 || dirLength % kEntrySize != 0)
+        damaged(fileName, QStringLiteral("the directory length %1 is not a multiple of %2").arg(dirLength).arg(kEntrySize));
+    if (dirOffset < kHeaderSize)
+        damaged(fileName, QStringLiteral("the directory offset %1 lies inside the header").arg(dirOffset));
+    if (dirOffset + dirLength > size)
+        damaged(fileName, QStringLiteral("the directory (offset %1, %2 bytes) lies beyond the end of the file (%3 bytes)")
+                              .arg(dirOffset)
+                              .arg(dirLength)
+                              .arg(size));
+
+    const qint64 count = dirLength / kEntrySize;
+    p.m_entries.reserve(size_t(count));
+    p.m_members.reserve(size_t(count));
+    qint64 expected = kHeaderSize;
+    bool canonical = true;
+    for (qint64 i = 0; i < count; ++i) {
+        const char* e = d + dirOffset + i * kEntrySize;
+        const void* zero = std::memchr(e, 0, kNameFieldSize);
+        if (!zero)
+            damaged(fileName, QStringLiteral("the name of directory entry %1 has no terminating zero byte").arg(i));
+        Entry entry;
+        entry.name = QByteArray(e, static_cast<const char*>(zero) - e);
+        entry.offset = readLE32(e + kNameFieldSize);
+        entry.length = readLE32(e + kNameFieldSize + 4);
+        if (entry.offset < 0 || entry.length < 0 || qint64(entry.offset) + entry.length > size)
+            damaged(fileName, QStringLiteral("the member %1 (offset %2, %3 bytes) lies beyond the end of the file (%4 bytes)")
+                                  .arg(shownName(entry.name))
+                                  .arg(entry.offset)
+                                  .arg(entry.length)
+                                  .arg(size));
+        canonical = canonical && entry.offset == expected;
+        expected += entry.length;
+        p.m_members.push_back(Member{{}, entry.offset});
+        p.m_entries.push_back(std::move(entry));
+    }
+    p.m_dataEnd = expected;
+    p.m_canonical = canonical && dirOffset == expected;
+    p.m_file = std::move(data);
+    return p;
+}
+
+TemplatePackage TemplatePackage::load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TemplateError(QStringLiteral("%1 - The file cannot be opened: %2").arg(path, file.errorString()));
+    if (file.size() > kMaxPackageSize)
+        throw TemplateError(QStringLiteral("%1 - The file is too large to be a package (%2 bytes)").arg(path).arg(file.size()));
+    QByteArray data = file.readAll();
+    if (data.size() != file.size() || file.error() != QFileDevice::NoError)
+        throw TemplateError(QStringLiteral("%1 - The file cannot be read: %2").arg(path, file.errorString()));
+    return fromBytes(std::move(data), path);
+}
+
+int TemplatePackage::indexOf(QByteArrayView name) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (sameName(m_entries[i].name, name))
+            return int(i);
+    return -1;
+}
+
+QByteArrayView TemplatePackage::memberView(int index) const
+{
+    const Member& m = m_members.at(size_t(index));
+    if (m.source < 0)
+        return QByteArrayView(m.own);
+    return QByteArrayView(m_file.constData() + m.source, m_entries[size_t(index)].length);
+}
+
+std::optional<QByteArray> TemplatePackage::member(QByteArrayView name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        return std::nullopt;
+    return memberAt(i);
+}
+
+QByteArray TemplatePackage::storedName(QByteArrayView name)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (name[i] == '\\' || name[i] == '/' || name[i] == ':')
+            start = i + 1;
+    return name.sliced(start).toByteArray();
+}
+
+void TemplatePackage::relayout()
+{
+    qint64 offset = kHeaderSize;
+    for (Entry& e : m_entries) {
+        e.offset = qint32(offset);
+        offset += e.length;
+    }
+    m_dataEnd = offset;
+    m_canonical = true;
+}
+
+void TemplatePackage::addMember(QByteArrayView name, QByteArray data)
+{
+    QByteArray stored = storedName(name);
+    if (stored.contains('\0'))
+        throw TemplateError(QStringLiteral("The member name %1 holds a zero byte").arg(shownName(stored)));
+    if (stored.size() > kMaxNameLength)
+        throw TemplateError(QStringLiteral("The member name %1 is longer than %2 bytes").arg(shownName(stored)).arg(kMaxNameLength));
+    if (size() + data.size() + kEntrySize > kMaxPackageSize)
+        throw TemplateError(QStringLiteral("The member %1 does not fit: a package cannot exceed 2 GiB").arg(shownName(stored)));
+    if (!m_canonical)
+        relayout();
+    Entry e;
+    e.name = std::move(stored);
+    e.offset = qint32(m_dataEnd);
+    e.length = qint32(data.size());
+    m_dataEnd += data.size();
+    m_entries.push_back(std::move(e));
+    m_members.push_back(Member{std::move(data), -1});
+}
+
+qint64 TemplatePackage::size() const
+{
+    return m_dataEnd + qint64(m_entries.size()) * kEntrySize;
+}
+
+namespace {
+
+// The directory as written, with the members laid out from offset 12.
+QByteArray directoryBytes(const std::vector<TemplatePackage::Entry>& entries)
+{
+    QByteArray dir(qsizetype(entries.size()) * TemplatePackage::kEntrySize, '\0');
+    qint64 offset = TemplatePackage::kHeaderSize;
+    char* p = dir.data();
+    for (const auto& e : entries) {
+        std::memcpy(p, e.name.constData(), size_t(e.name.size()));
+        writeLE32(p + TemplatePackage::kNameFieldSize, qint32(offset));
+        writeLE32(p + TemplatePackage::kNameFieldSize + 4, e.length);
+        offset += e.length;
+        p += TemplatePackage::kEntrySize;
+    }
+    return dir;
+}
+
+} // namespace
+
+QByteArray TemplatePackage::toBytes() const
+{
+    QByteArray out;
+    out.reserve(qsizetype(size()));
+    out += headerBytes(qint32(m_dataEnd), qint32(m_entries.size() * kEntrySize));
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        out += memberView(int(i));
+    out += directoryBytes(m_entries);
+    return out;
+}
+
+void TemplatePackage::save(const QString& path) const
+{
+    QSaveFile file(path);
+    const auto fail = [&](const QString& why) {
+        file.cancelWriting();
+        throw TemplateError(QStringLiteral("%1 - The file cannot be written: %2").arg(path, why));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
+    const auto put = [&](QByteArrayView bytes) {
+        if (!bytes.isEmpty() && file.write(bytes.data(), bytes.size()) != bytes.size())
+            fail(file.errorString());
+    };
+    put(headerBytes(qint32(m_dataEnd), qint32(m_entries.size() * kEntrySize)));
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        put(memberView(int(i)));
+    put(directoryBytes(m_entries));
+    if (!file.commit())
+        throw TemplateError(QStringLiteral("%1 - The file cannot be written: %2").arg(path, file.errorString()));
+}
+
+// ---- TGLVfsPAK
+
+void TGLVfsPAK::OpenPackage(const QString& fileName, Mode mode)
+{
+    CloseAllPackages();
+    m_fileName = fileName;
+    if (mode == Mode::CreateNew) {
+        m_package.emplace();
+        return;
+    }
+    if (QFileInfo(fileName).isFile() && QFileInfo(fileName).size() == 0) {
+        // An empty file becomes an empty package.
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadWrite) || file.write(headerBytes(TemplatePackage::kHeaderSize, 0)) != 12)
+            throw TemplateError(QStringLiteral("%1 - The file cannot be written: %2").arg(fileName, file.errorString()));
+        m_package.emplace();
+        return;
+    }
+    m_package = TemplatePackage::load(fileName);
+}
+
+void TGLVfsPAK::CloseAllPackages()
+{
+    m_package.reset();
+    m_fileName.clear();
+}
+
+bool TGLVfsPAK::HasMember(const QString& name) const
+{
+    return m_package && m_package->hasMember(name);
+}
+
+bool TGLVfsPAK::HasMember(QByteArrayView name) const
+{
+    return m_package && m_package->hasMember(name);
+}
+
+std::optional<QByteArray> TGLVfsPAK::ReadMember(const QString& name) const
+{
+    return m_package ? m_package->member(name) : std::nullopt;
+}
+
+std::optional<QByteArray> TGLVfsPAK::ReadMember(QByteArrayView name) const
+{
+    return m_package ? m_package->member(name) : std::nullopt;
+}
+
+QByteArray TGLVfsPAK::ReadMemberAt(int index) const
+{
+    if (!m_package || index < 0 || index >= m_package->memberCount())
+        throw TemplateError(QStringLiteral("%1 - The package has no member number %2").arg(m_fileName).arg(index));
+    return m_package->memberAt(index);
+}
+
+TemplatePackage& TGLVfsPAK::current()
+{
+    if (!m_package)
+        throw TemplateError(QStringLiteral("No package is open"));
+    return *m_package;
+}
+
+void TGLVfsPAK::AddMember(const QString& name, QByteArray data)
+{
+    current().addMember(name, std::move(data));
+}
+
+void TGLVfsPAK::AddMember(QByteArrayView name, QByteArray data)
+{
+    current().addMember(name, std::move(data));
+}
+
+void TGLVfsPAK::CommitPackage()
+{
+    current().save(m_fileName);
+}
+
+void TGLVfsPAK::SetCurrent(const QString& fileName, TemplatePackage package)
+{
+    m_fileName = fileName;
+    m_package = std::move(package);
+}
+
+} // namespace corvane

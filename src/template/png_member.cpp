@@ -1,0 +1,91 @@
+#include "template/png_member.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cstring>
+
+namespace corvane {
+
+bool isOpaque(const Bitmap& bitmap)
+{
+    for (int y = 0; y < bitmap.height(); ++y) {
+        const Pixel* p = bitmap.row(y);
+        uint8_t all = 255;
+        for (int x = 0; x < bitmap.width(); ++x)
+            all &= p[x].a;
+        if (all != 255)
+            return false;
+    }
+    return true;
+}
+
+QByteArray encodePngMember(const Bitmap& bitmap)
+{
+    if (bitmap.isEmpty())
+        throw TemplateError(QStringLiteral("An empty picture cannot be stored"));
+    const QImage& src = bitmap.image();
+    // A view of the same pixels, without copying them: RGB32 has the same
+    // memory layout as ARGB32 and is written without an alpha channel.
+    QImage view(src.constBits(), src.width(), src.height(), src.bytesPerLine(),
+                isOpaque(bitmap) ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    // A fixed resolution keeps the bytes independent of the screen.
+    view.setDotsPerMeterX(3780);
+    view.setDotsPerMeterY(3780);
+    QByteArray out;
+    out.reserve(qsizetype(src.width()) * src.height());
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(view))
+        throw TemplateError(QStringLiteral("The picture cannot be stored as PNG: %1").arg(writer.errorString()));
+    buffer.close();
+    return out;
+}
+
+std::optional<QSize> pngHeaderSize(QByteArrayView data)
+{
+    static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (data.size() < 8 + 8 + 13 || std::memcmp(data.data(), signature, 8) != 0)
+        return std::nullopt;
+    const auto* u = reinterpret_cast<const unsigned char*>(data.data());
+    const auto be32 = [&](int at) {
+        return (quint32(u[at]) << 24) | (quint32(u[at + 1]) << 16) | (quint32(u[at + 2]) << 8) | quint32(u[at + 3]);
+    };
+    if (be32(8) != 13 || std::memcmp(u + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const quint32 w = be32(16), h = be32(20);
+    constexpr quint32 limit = 0x7FFFFFFF;
+    return QSize(int(qMin(w, limit)), int(qMin(h, limit)));
+}
+
+Bitmap decodePngMember(QByteArrayView data, const QString& what)
+{
+    const std::optional<QSize> size = pngHeaderSize(data);
+    if (!size)
+        throw TemplateError(QStringLiteral("%1: not a PNG picture").arg(what));
+    if (size->isEmpty() || qint64(size->width()) * size->height() > kMaxPicturePixels)
+        throw TemplateError(QStringLiteral("%1: the picture claims %2 x %3 pixels, which is empty or too large")
+                                .arg(what)
+                                .arg(size->width())
+                                .arg(size->height()));
+    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoTransform(false);
+    // Enough for the largest picture allowed, 8 bytes per pixel (16-bit PNGs).
+    reader.setAllocationLimit(int(kMaxPicturePixels * 8 / (1024 * 1024)) + 1);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        throw TemplateError(QStringLiteral("%1: the PNG picture cannot be read (%2)").arg(what, reader.errorString()));
+    if (image.size() != *size)
+        throw TemplateError(QStringLiteral("%1: the PNG picture is damaged").arg(what));
+    // RGB32 already holds alpha 255 in the ARGB32 layout.
+    if (image.format() == QImage::Format_RGB32)
+        image.reinterpretAsFormat(QImage::Format_ARGB32);
+    return Bitmap(image);
+}
+
+} // namespace corvane

@@ -1,0 +1,38 @@
+#pragma once
+
+// Pictures stored as members of template packages.
+
+#include "imaging/bitmap.h"
+#include "template/template_error.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace corvane {
+
+// True when every pixel's alpha is 255.
+bool isOpaque(const Bitmap& bitmap);
+
+// PNG bytes of the picture: 8 bits per sample, true colour (never a palette),
+// RGB without an alpha channel when every pixel is opaque, RGBA otherwise.
+// The same picture always gives the same bytes; safe to call from several
+// threads at once on different pictures. Throws TemplateError for an empty
+// picture or when the encoder fails.
+QByteArray encodePngMember(const Bitmap& bitmap);
+
+// The size a PNG claims in its header, read without decoding; none when the
+// data does not start with the PNG signature and an IHDR chunk.
+std::optional<QSize> pngHeaderSize(QByteArrayView data);
+
+// Decodes a PNG member into a straight-alpha picture. Refuses, before
+// allocating anything for the pixels, data that is not a PNG and pictures
+// claiming a size of zero or more than kMaxPicturePixels. Throws
+// TemplateError "<what>: ..." (`what` names the member, e.g.
+// "\"a.cvt\" member \"Avatar.png\"").
+Bitmap decodePngMember(QByteArrayView data, const QString& what);
+
+} // namespace corvane
