@@ -1,0 +1,49 @@
+#include "app/export.h"
+
+#include <QFileInfo>
+
+namespace corvane {
+
+Bitmap exportedHeader(const Document& document)
+{
+    return FlattenStack(document.DocumentLayers, document.layout().exportedHeader);
+}
+
+QString exportFileName(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.fileName().isEmpty() && info.suffix().isEmpty() && !info.fileName().endsWith(QLatin1Char('.')))
+        return path + QStringLiteral(".png");
+    return path;
+}
+
+QString writeExportPicture(const Bitmap& picture, const QString& path, QString* error)
+{
+    const QString target = exportFileName(path);
+    const QString ext = QFileInfo(target).suffix().toLower();
+    static const QStringList writable = {QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("jpg"),
+                                         QStringLiteral("jpeg")};
+    if (!writable.contains(ext)) {
+        if (error)
+            *error = QStringLiteral("\"%1\" cannot be written: there is no picture writer for \"%2\" files "
+                                    "(use .png, .bmp or .jpg)")
+                         .arg(target, ext.isEmpty() ? QStringLiteral(".") : QStringLiteral(".") + ext);
+        return {};
+    }
+    if (!picture.save(target, error))
+        return {};
+    return target;
+}
+
+QString exportDocument(const Document& document, const QString& kind, const QString& path, QString* error)
+{
+    if (kind == QLatin1String("Cover"))
+        return writeExportPicture(exportedHeader(document), path, error);
+    if (kind == QLatin1String("Avatar"))
+        return writeExportPicture(exportedAvatar(document), path, error);
+    if (error)
+        *error = QStringLiteral("unknown export kind \"%1\"").arg(kind);
+    return {};
+}
+
+} // namespace corvane

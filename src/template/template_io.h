@@ -1,0 +1,72 @@
+#pragma once
+
+// Saving the whole document as a template package and opening it again.
+//
+// A template holds, in this order: "Avatar.png" (when the document has an
+// avatar), one PNG per layer named after the layer, "info.xml" (the text
+// settings tree) and "layers.xml" (positions, opacity, visibility, kind and
+// caption of every layer). ".cvt" files are written; ".cvt" and the older
+// ".cvl" files are read alike. Templates made for the wide Facebook cover
+// ("version" "plus") are converted to the profile layout when the user agrees.
+
+#include "app/document.h"
+#include "template/template_error.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace corvane {
+
+inline const QString kTemplateExtension = QStringLiteral("cvt");
+inline const QString kConvertTitle = QStringLiteral("Continue?");
+inline const QString kConvertQuestion =
+    QStringLiteral("The template was made for Facebook.\rDo you want to convert it for Twitter?");
+
+// Asks the user a Yes/No question (title, text); true is Yes. The window
+// shows a message box; scripts and tests answer directly.
+using TemplateQuestion = std::function<bool(const QString& title, const QString& text)>;
+
+// The file name a template is saved to: a name without extension gets ".cvt".
+QString templateFileName(const QString& path);
+
+// Writes the document as a template package. The package is built completely
+// in memory, written to a temporary file beside the target and renamed into
+// place, so a failure leaves the previous file as it was. On success the
+// package becomes the document's current package, LayersInfoTree is the
+// rebuilt layer description, the "info" element is the last child of
+// TextSettingsTree, DocumentTitle and Caption name the file, and
+// DocumentModified is cleared. On failure (TemplateError) the document is
+// unchanged, DocumentModified included.
+void SaveTemplate(Document& document, const QString& fileName);
+
+// The package bytes SaveTemplate would write, without touching the document
+// or the disk.
+QByteArray templateBytes(const Document& document);
+
+// What an open found, for the window to enable its commands.
+struct TemplateOpened {
+    bool layersRead = false;  // the template had "layers.xml"
+    bool facebook = false;    // made for Facebook ("version" "plus")
+    bool converted = false;   // ... and converted (the question answered Yes)
+    bool avatarRead = false;  // the avatar came from the template
+    bool coverRead = false;   // the cover came from the template
+    bool fitsHeader = false;  // layer 0 is exactly as wide as the header and at least as high
+};
+
+// Replaces the document with the template's content. Everything is read and
+// checked first (package, both XML documents, every layer element and
+// picture); only then is the document changed, so an error (TemplateError,
+// naming the file and what is wrong) leaves the document exactly as it was.
+// `question` is asked for Facebook templates; without one the answer is Yes.
+// DocumentModified is left as it was.
+TemplateOpened OpenTemplate(Document& document, const QString& fileName, const TemplateQuestion& question = {});
+
+// A texture name read from a template ("Texture" of a text layer) is a file
+// name inside the textures folder and nothing else: the full path of that
+// file, or an empty string (refused) when the name is empty, has a folder
+// part ("/", "\\", ":", "..") or is ".".
+bool isSafeTextureName(const QString& name);
+QString textureFilePath(const QString& texturesFolder, const QString& name);
+
+} // namespace corvane
