@@ -1,13 +1,19 @@
+#include "app/ui/main_form.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setObjectName(QStringLiteral("MainForm"));
-    w.setWindowTitle(QStringLiteral("Corvane-T v1.3 Lite"));
-    w.resize(800, 560);
-    w.show();
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Corvane-T Lite"));
+
+    corvane::TMainForm form;
+    form.show();
+
+    // Used by the start-up benchmark: leave as soon as the window has been shown.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-show")))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -1,11 +1,14 @@
 #include "app/ui/prompts.h"
 
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
 
 namespace corvane {
 
@@ -20,6 +23,13 @@ Prompts& prompts()
 }
 
 void setPrompts(Prompts* p) { g_prompts = p; }
+
+bool Prompts::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool Prompts::startProgram(const QString& path, const QStringList& arguments)
+{
+    return QProcess::startDetached(path, arguments);
+}
 
 // ---------------------------------------------------------------- Qt
 
@@ -161,6 +171,18 @@ std::optional<double> ScriptedPrompts::askNumber(QWidget*, const QString&, const
     auto n = numbers.front();
     numbers.pop_front();
     return n;
+}
+
+bool ScriptedPrompts::openUrl(const QUrl& url)
+{
+    urlsOpened << url.toString();
+    return true;
+}
+
+bool ScriptedPrompts::startProgram(const QString& path, const QStringList&)
+{
+    programsStarted << path;
+    return true;
 }
 
 } // namespace corvane

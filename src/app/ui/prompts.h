@@ -11,6 +11,7 @@
 #include <vector>
 
 class QDialog;
+class QUrl;
 class QWidget;
 
 namespace corvane {
@@ -44,6 +45,12 @@ public:
     // A number typed into a plain input; nullopt when cancelled.
     virtual std::optional<double> askNumber(QWidget* parent, const QString& title, const QString& label, double value,
                                             double min, double max, int decimals) = 0;
+
+    // Hands a file or web address to the system's default program (browser,
+    // viewer); false when nothing could open it.
+    virtual bool openUrl(const QUrl& url);
+    // Starts another program with the arguments, without waiting for it.
+    virtual bool startProgram(const QString& path, const QStringList& arguments = {});
 };
 
 // The prompts in use; QtPrompts unless a test installed its own.
@@ -88,6 +95,8 @@ public:
     QStringList questions;       // texts of yes/no questions asked
     QStringList dialogsShown;    // objectNames of dialogs run
     QStringList fileFilters;     // filters of the file dialogs shown
+    QStringList urlsOpened;      // addresses handed to the default program
+    QStringList programsStarted; // programs started
 
     QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory,
@@ -99,6 +108,8 @@ public:
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, const QString& title) override;
     std::optional<double> askNumber(QWidget* parent, const QString& title, const QString& label, double value,
                                     double min, double max, int decimals) override;
+    bool openUrl(const QUrl& url) override;
+    bool startProgram(const QString& path, const QStringList& arguments) override;
 };
 
 // Installs a ScriptedPrompts for the lifetime of the object.

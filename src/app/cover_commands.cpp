@@ -1,0 +1,170 @@
+#include "app/cover_commands.h"
+
+#include "app/layer_commands.h"
+#include "template/png_member.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+
+Bitmap turned(const Bitmap& b, Turn turn)
+{
+    Bitmap out = b;
+    switch (turn) {
+    case Turn::FlipVertical: out.flipVertical(); break;
+    case Turn::FlipHorizontal: out.flipHorizontal(); break;
+    case Turn::Clockwise: out = b.rotatedClockwise(); break;
+    case Turn::CounterClockwise: out = b.rotatedCounterClockwise(); break;
+    }
+    return out;
+}
+
+// A member of the open template as a picture; empty when absent or unreadable.
+Bitmap templatePicture(const Document& doc, const QString& member)
+{
+    const std::optional<QByteArray> data = doc.Package.ReadMember(member);
+    if (!data)
+        return {};
+    try {
+        return decodePngMember(*data, QStringLiteral("\"%1\" member \"%2\"").arg(doc.Package.FileName(), member));
+    } catch (const TemplateError&) {
+        return {};
+    }
+}
+
+} // namespace
+
+bool loadCover(Document& doc, const QString& path, QString* error)
+{
+    const Bitmap picture = readPicture(path, error);
+    if (picture.isEmpty())
+        return false;
+    doc.setCover(picture);
+    doc.DrawPreviewOverlay();
+    doc.CoverFromTemplate = false;
+    doc.DocumentLayers.setLayerOffset(0, doc.layout().coverPosition);
+    doc.CoverFileName = QFileInfo(path).fileName();
+    doc.DocumentModified = true;
+    doc.PreviewOverlay.releaseRanges();
+    return true;
+}
+
+QString missingReloadMessage(const QString& path)
+{
+    return QStringLiteral("Sorry... can't find the\n\"") + path + QStringLiteral("\"");
+}
+
+ReloadOutcome reloadCover(Document& doc, const QString& lastFile, QString* error)
+{
+    if (doc.CoverFromTemplate) {
+        // A template's cover is its "Cover.png" member (older templates) or
+        // else the cover layer's own picture.
+        Bitmap picture = templatePicture(doc, QStringLiteral("Cover.png"));
+        if (picture.isEmpty())
+            picture = templatePicture(doc, QStringLiteral("Cover Photo.png"));
+        if (picture.isEmpty()) {
+            if (error)
+                *error = missingReloadMessage(doc.Package.FileName() + QStringLiteral("/Cover.png"));
+            return ReloadOutcome::Missing;
+        }
+        doc.setCover(picture);
+        doc.DrawPreviewOverlay();
+        return ReloadOutcome::Reloaded;
+    }
+    if (lastFile.isEmpty() || !QFileInfo::exists(lastFile)) {
+        if (error)
+            *error = missingReloadMessage(lastFile);
+        return ReloadOutcome::Missing;
+    }
+    const Bitmap picture = readPicture(lastFile, error);
+    if (picture.isEmpty())
+        return ReloadOutcome::Failed;
+    doc.setCover(picture);
+    doc.DrawPreviewOverlay();
+    return ReloadOutcome::Reloaded;
+}
+
+void clearCoverPhoto(Document& doc)
+{
+    doc.clearCover();
+    doc.DocumentModified = true;
+}
+
+QSize resizeCover(Document& doc, QSize wanted, bool keepAspect)
+{
+    doc.DocumentLayers.setLayerOffset(0, doc.layout().coverPosition);
+    const QSize size = resizeTarget(doc.cover().size(), wanted, keepAspect);
+    doc.setCover(resampleFine(doc.cover(), size));
+    doc.DocumentModified = true;
+    return size;
+}
+
+QSize scaleToFitSize(QSize cover, QSize space)
+{
+    if (cover.isEmpty())
+        return cover;
+    const double f = std::min(double(space.width()) / cover.width(), double(space.height()) / cover.height());
+    return QSize(std::max(1, int(std::lround(cover.width() * f))), std::max(1, int(std::lround(cover.height() * f))));
+}
+
+QSize scaleCoverToFit(Document& doc)
+{
+    const QSize size = scaleToFitSize(doc.cover().size(), doc.layout().preview);
+    doc.DocumentLayers.setLayerOffset(0, doc.layout().coverPosition);
+    doc.setCover(resampleFine(doc.cover(), size));
+    return size;
+}
+
+void resetCoverPosition(Document& doc)
+{
+    doc.DocumentLayers.setLayerOffset(0, doc.layout().coverPosition);
+}
+
+void turnCover(Document& doc, Turn turn)
+{
+    if (turn == Turn::FlipVertical)
+        doc.coverForEdit().flipVertical();
+    else if (turn == Turn::FlipHorizontal)
+        doc.coverForEdit().flipHorizontal();
+    else
+        doc.setCover(turned(doc.cover(), turn));
+    doc.DocumentModified = true;
+}
+
+void sliceAvatar(Document& doc)
+{
+    const QRect r = doc.layout().avatar;
+    doc.setAvatar(FlattenStack(doc.DocumentLayers, r));
+    doc.AvatarFromTemplate = false;
+    doc.DocumentModified = true;
+}
+
+void clearAvatarImage(Document& doc)
+{
+    doc.clearAvatar();
+    doc.DocumentModified = true;
+}
+
+void turnAvatar(Document& doc, Turn turn)
+{
+    doc.AvatarImage = turned(doc.AvatarImage, turn);
+    doc.PreviewOverlay.layerBitmapForEdit(3); // the overlay's copies of the avatar are stale
+    doc.DocumentModified = true;
+}
+
+void restoreAvatar(Document& doc)
+{
+    if (doc.AvatarFromTemplate) {
+        const Bitmap fromTemplate = templatePicture(doc, QStringLiteral("Avatar.png"));
+        if (!fromTemplate.isEmpty())
+            doc.AvatarUnfiltered = fromTemplate;
+    }
+    doc.AvatarImage = doc.AvatarUnfiltered;
+    doc.PreviewOverlay.layerBitmapForEdit(3);
+}
+
+} // namespace corvane

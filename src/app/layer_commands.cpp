@@ -1,0 +1,228 @@
+#include "app/layer_commands.h"
+
+#include "imaging/resample.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+#include <vector>
+
+namespace corvane {
+
+Bitmap resampleFine(const Bitmap& src, QSize size)
+{
+    if (src.size() == size)
+        return src;
+    return ResampleMitchell(src, size.width(), size.height());
+}
+
+Bitmap readPicture(const QString& path, QString* error)
+{
+    QString why;
+    Bitmap b = Bitmap::load(path, &why);
+    if (b.isEmpty() && error)
+        *error = why.isEmpty() ? QStringLiteral("Cannot read the picture \"%1\".").arg(path) : why;
+    return b;
+}
+
+int importLayer(Document& doc, const QString& path, QString* error)
+{
+    const Bitmap picture = readPicture(path, error);
+    if (picture.isEmpty())
+        return -1;
+    const QString name = QFileInfo(path).fileName();
+    const int index = doc.addLayer(picture, doc.layout().coverPosition, 255, name, name, ImageLayer);
+    doc.DocumentModified = true;
+    return index;
+}
+
+bool isDroppablePicture(const QString& path)
+{
+    static const char* const kinds[] = {".bmp", ".png", ".jpg", ".gif", ".jpeg"};
+    for (const char* k : kinds) {
+        const QString ext = QString::fromLatin1(k);
+        if (path.size() < ext.size())
+            continue;
+        // Only ASCII letters match regardless of case.
+        bool same = true;
+        for (int i = 0; i < ext.size() && same; ++i) {
+            const char16_t c = path.at(path.size() - ext.size() + i).unicode();
+            const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+            same = lower == ext.at(i).unicode();
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+int dropFiles(Document& doc, const QStringList& paths, QString* error)
+{
+    struct Read {
+        QString name;
+        Bitmap picture;
+    };
+    std::vector<Read> pictures;
+    for (const QString& path : paths) {
+        if (!isDroppablePicture(path))
+            continue;
+        Bitmap b = readPicture(path, error);
+        if (b.isEmpty())
+            return -1;
+        pictures.push_back({QFileInfo(path).fileName(), std::move(b)});
+    }
+    for (const Read& r : pictures)
+        doc.addLayer(r.picture, QPoint(0, 0), 255, r.name, r.name, ImageLayer);
+    return int(pictures.size());
+}
+
+DeleteOutcome deleteLayer(Document& doc, int index)
+{
+    if (index <= 0 || index >= doc.layerCount())
+        return DeleteOutcome::Nothing;
+    if (doc.entry(index).icon != DeletedLayer) {
+        doc.setEntryIcon(index, DeletedLayer);
+        doc.setLayerVisible(index, false);
+        return DeleteOutcome::Trashed;
+    }
+    doc.removeLayer(index);
+    return DeleteOutcome::Removed;
+}
+
+LayerKind restoreLayer(Document& doc, int index)
+{
+    if (!doc.DocumentLayers.isValidIndex(index) || doc.entry(index).icon != DeletedLayer)
+        return DeletedLayer;
+    const LayerKind kind = doc.hasTextSettings(doc.DocumentLayers.layerName(index)) ? TextLayer : ImageLayer;
+    doc.setEntryIcon(index, kind);
+    doc.setLayerVisible(index, true);
+    return kind;
+}
+
+int duplicateLayer(Document& doc, int index)
+{
+    if (!doc.DocumentLayers.isValidIndex(index))
+        return -1;
+    const LayerEntry e = doc.entry(index);
+    const LayeredBitmap& s = doc.DocumentLayers;
+    const bool visible = s.layerVisible(index);
+    const Bitmap copy = s.layerBitmap(index).copy();
+    // The copy shows exactly when the original does, and its tick says so.
+    return doc.addLayer(copy, QPoint(0, 0), s.layerOpacity(index), QString(), e.caption, e.icon, visible);
+}
+
+int moveLayerUp(Document& doc, int index)
+{
+    if (index <= 1 || index >= doc.layerCount())
+        return -1;
+    doc.moveLayer(index, index - 1);
+    return index - 1;
+}
+
+int moveLayerDown(Document& doc, int index)
+{
+    if (index < 1 || index >= doc.layerCount() - 1)
+        return -1;
+    doc.moveLayer(index, index + 1);
+    return index + 1;
+}
+
+void flipLayer(Document& doc, int index, bool vertical)
+{
+    if (!doc.DocumentLayers.isValidIndex(index))
+        return;
+    Bitmap& b = doc.DocumentLayers.layerBitmapForEdit(index);
+    if (vertical)
+        b.flipVertical();
+    else
+        b.flipHorizontal();
+}
+
+Bitmap rotatedPicture(const Bitmap& src, double degrees)
+{
+    if (src.isEmpty())
+        return src;
+    QTransform t;
+    t.rotate(degrees);
+    const QRectF bounds = t.mapRect(QRectF(0, 0, src.width(), src.height()));
+    const int w = std::max(1, int(std::lround(bounds.width())));
+    const int h = std::max(1, int(std::lround(bounds.height())));
+    // Drawn premultiplied (so edges blend with transparency, not with black),
+    // then stored straight again.
+    QImage canvas(w, h, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(w / 2.0, h / 2.0);
+        p.rotate(degrees);
+        p.translate(-src.width() / 2.0, -src.height() / 2.0);
+        p.drawImage(0, 0, src.image());
+    }
+    return Bitmap(canvas);
+}
+
+void replaceLayerPicture(Document& doc, int index, const Bitmap& picture)
+{
+    if (!doc.DocumentLayers.isValidIndex(index) || picture.isEmpty())
+        return;
+    if (index == 0)
+        doc.setCover(picture);
+    else
+        doc.DocumentLayers.replaceBitmap(index, picture);
+}
+
+QSize resizeTarget(QSize now, QSize wanted, bool keepAspect)
+{
+    if (!keepAspect || now.isEmpty())
+        return wanted;
+    const double f = std::min(double(wanted.width()) / now.width(), double(wanted.height()) / now.height());
+    return QSize(std::max(1, int(std::lround(now.width() * f))), std::max(1, int(std::lround(now.height() * f))));
+}
+
+QSize resizeLayer(Document& doc, int index, QSize wanted, bool keepAspect)
+{
+    if (!doc.DocumentLayers.isValidIndex(index))
+        return {};
+    const Bitmap& now = doc.DocumentLayers.layerBitmap(index);
+    const QSize size = resizeTarget(now.size(), wanted, keepAspect);
+    replaceLayerPicture(doc, index, resampleFine(now, size));
+    doc.DocumentModified = true;
+    return size;
+}
+
+void resetLayerPosition(Document& doc, int index)
+{
+    if (doc.DocumentLayers.isValidIndex(index))
+        doc.DocumentLayers.setLayerOffset(index, QPoint(0, 0));
+}
+
+bool PreviewDrag::move(Document& doc, int selected, bool ctrl, bool leftButton, QPoint p)
+{
+    LayeredBitmap& layers = doc.DocumentLayers;
+    const bool step = ctrl && leftButton && layers.isValidIndex(selected) && doc.entry(selected).checked;
+    if (!step) {
+        layers.releaseRanges();
+        doc.PreviewOverlay.releaseRanges();
+        m_frozen = -1;
+        return false;
+    }
+    const QPoint at = layers.layerOffset(selected);
+    // The overlay's big layers never change during a drag; only the small
+    // avatar on top stays live.
+    LayeredBitmap& overlay = doc.PreviewOverlay;
+    if (overlay.frozenRangeCount() == 0)
+        overlay.freezeAround(overlay.layerCount() - 1);
+    if (m_frozen != selected || layers.frozenRangeCount() == 0) {
+        layers.freezeAround(selected);
+        m_frozen = selected;
+    }
+    layers.setLayerOffset(selected, at + (p - m_last));
+    m_last = p;
+    return true;
+}
+
+} // namespace corvane

@@ -1,0 +1,90 @@
+#pragma once
+
+// What the layer commands of the main window do to the document. The window
+// asks the user, calls these, and refreshes its widgets from the document.
+
+#include "app/document.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace corvane {
+
+// The document's picture resampler for resizing and scaling (fine
+// Mitchell-Netravali cubic, both enlarging and reducing).
+Bitmap resampleFine(const Bitmap& src, QSize size);
+
+// Reads a picture file for the document. A file that cannot be decoded gives
+// an empty bitmap and one message naming the file.
+Bitmap readPicture(const QString& path, QString* error);
+
+// "Import From File": a new image layer from the file at the cover position,
+// named after the file name; returns its index, or -1 (document unchanged)
+// when the picture cannot be read. Sets DocumentModified.
+int importLayer(Document& doc, const QString& path, QString* error);
+
+// True for the picture files a drop on the window accepts (".bmp", ".png",
+// ".jpg", ".gif", ".jpeg", ASCII letter case ignored).
+bool isDroppablePicture(const QString& path);
+// Files dropped on the window: every droppable picture becomes an image layer
+// at (0,0) named after its file; other files are skipped. All pictures are
+// read first: when one cannot be decoded nothing is added and the message
+// names it. Returns the number of layers added (or -1 on an error). Does not
+// set DocumentModified.
+int dropFiles(Document& doc, const QStringList& paths, QString* error);
+
+// "Delete Layer": the first delete hides the layer and marks its entry
+// deleted; deleting a deleted entry removes layer and entry.
+enum class DeleteOutcome { Nothing, Trashed, Removed };
+DeleteOutcome deleteLayer(Document& doc, int index);
+
+// "Restore Layer" of a deleted entry: the entry becomes a text entry when the
+// text settings hold an element of the layer's name, an image entry
+// otherwise, and the layer is shown again. Returns the new kind, or
+// DeletedLayer when the entry was not deleted (nothing done).
+LayerKind restoreLayer(Document& doc, int index);
+
+// "Duplicate Layer": a copy at (0,0) with an empty name, the same opacity and
+// caption and icon, checked when the layer is visible. Returns the new index.
+int duplicateLayer(Document& doc, int index);
+
+// Move one step back ("Up", never below the cover) or forward ("Down").
+// Return the entry's new index, or -1 when nothing moved.
+int moveLayerUp(Document& doc, int index);
+int moveLayerDown(Document& doc, int index);
+
+void flipLayer(Document& doc, int index, bool vertical);
+// The picture turned by `degrees` (clockwise) on a canvas that holds it whole.
+Bitmap rotatedPicture(const Bitmap& src, double degrees);
+// Replaces the layer's picture by `picture`; the top-left corner stays.
+void replaceLayerPicture(Document& doc, int index, const Bitmap& picture);
+
+// The size a resize asks for: with keepAspect the picture is fitted inside
+// `wanted` (factor = the smaller of the two ratios, sides rounded), otherwise
+// exactly `wanted`.
+QSize resizeTarget(QSize now, QSize wanted, bool keepAspect);
+// "Resize": resamples the layer to resizeTarget; sets DocumentModified.
+QSize resizeLayer(Document& doc, int index, QSize wanted, bool keepAspect);
+
+void resetLayerPosition(Document& doc, int index);
+
+// The Ctrl + left-button drag on the preview. A move is a drag step when
+// Ctrl and the left button are held and the selected entry exists and is
+// ticked; the layer then moves by the distance since the last point, and the
+// stacks keep pre-composed copies around it. Any other move releases them.
+class PreviewDrag {
+public:
+    // Button press: the last point, whatever the button.
+    void press(QPoint p) { m_last = p; }
+    // Returns true when the move was a drag step.
+    bool move(Document& doc, int selected, bool ctrl, bool leftButton, QPoint p);
+    QPoint lastPoint() const { return m_last; }
+
+private:
+    QPoint m_last;
+    int m_frozen = -1; // the layer the stack keeps pre-composed copies around
+};
+
+} // namespace corvane

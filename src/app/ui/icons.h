@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace corvane {
+
+// Small pictures of the program's commands, drawn at start-up. `name` is the
+// command's object name ("NewBtn", "LoadCover", ...); unknown names give a
+// null icon.
+QIcon commandIcon(const QString& name, int size = 16);
+
+// The picture of a layer list entry by its kind number (0 deleted, 1 text,
+// 2 image, 3 and 4 spare, 5 cover photo).
+QIcon layerKindIcon(int kind);
+
+// The program's window icon.
+QIcon appIcon();
+
+} // namespace corvane

@@ -1,0 +1,1412 @@
+#include "app/ui/main_form.h"
+
+#include "app/cover_commands.h"
+#include "app/export.h"
+#include "app/preview.h"
+#include "app/ui/icons.h"
+#include "app/ui/prompts.h"
+#include "app/ui/size_box.h"
+#include "app/ui/unsaved_box.h"
+#include "designers/ui/layer_box.h"
+#include "template/template_io.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+namespace {
+
+const QColor kWindowColor(220, 223, 227);
+
+void setOn(QAction* a, bool on)
+{
+    if (a)
+        a->setEnabled(on);
+}
+
+void setOn(QWidget* w, bool on)
+{
+    if (w)
+        w->setEnabled(on);
+}
+
+void setOn(QMenu* m, bool on)
+{
+    if (m) {
+        m->setEnabled(on);
+        m->menuAction()->setEnabled(on);
+    }
+}
+
+QString programFolder() { return QCoreApplication::applicationDirPath(); }
+
+} // namespace
+
+// ================================================================ TZone
+
+TZone::TZone(TMainForm* form, QWidget* parent) : QWidget(parent), m_form(form)
+{
+    setObjectName(QStringLiteral("Zone"));
+    setAccessibleName(QStringLiteral("Preview Area"));
+    setFixedSize(form->document().layout().preview);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TZone::paintEvent(QPaintEvent*)
+{
+    Bitmap surface;
+    m_form->ZoneRedraw(surface);
+    QPainter p(this);
+    p.drawImage(0, 0, surface.image());
+}
+
+void TZone::mousePressEvent(QMouseEvent* e)
+{
+    m_form->ZoneMouseDown(e->button(), e->modifiers(), e->position().toPoint());
+}
+
+void TZone::mouseMoveEvent(QMouseEvent* e)
+{
+    m_form->ZoneMouseMove(e->buttons(), e->modifiers(), e->position().toPoint());
+}
+
+// ================================================================ TMainForm: filters and settings
+
+const QString TMainForm::OpenPicFilter = QStringLiteral(
+    "All Supported Graphic Formats|*.bmp;*.pbm;*.pgm;*.ppm;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.gif;|"
+    "Bitmaps (*.bmp)|*.bmp|Portable PixMap (*.pbm;*.pgm;*.ppm)|*.pbm;*.pgm;*.ppm|"
+    "Joint Picture Expert Group (*.jpg;*.jpeg;*.jpe;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jfif|"
+    "Graphics Interchange Format (*.gif)|*.gif|Portable Network Graphic (*.png)|*.png");
+const QString TMainForm::SaveDFilter =
+    QStringLiteral("Portable Network Graphics (*.png)|*.png|Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg");
+const QString TMainForm::OpenSliceFilter = QStringLiteral("Corvane-T Files (*.cvt)|*.cvt|Corvane Files (*.cvl)|*.cvl");
+const QString TMainForm::TemplateSaveFilter = QStringLiteral("Corvane-T File (*.cvt)|*.cvt");
+
+QString TMainForm::qtFilter(const QString& filter)
+{
+    // "Description|*.a;*.b|..." becomes "Description (*.a *.b);;...": Qt reads
+    // the patterns from the parentheses at the end of each entry.
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        const int paren = description.indexOf(QLatin1Char('('));
+        if (paren > 0 && description.endsWith(QLatin1Char(')')))
+            description = description.left(paren).trimmed();
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        out << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+QString TMainForm::facebookAddress()
+{
+    return QSettings().value(QStringLiteral("Web/Facebook"), QStringLiteral("https://www.facebook.com/corvanet"))
+        .toString();
+}
+
+QString TMainForm::twitterAddress()
+{
+    return QSettings().value(QStringLiteral("Web/Twitter"), QStringLiteral("https://twitter.com/corvanet")).toString();
+}
+
+QString TMainForm::qrGeneratorAddress()
+{
+    return QSettings()
+        .value(QStringLiteral("Web/QrGenerator"), QStringLiteral("https://www.qr-code-generator.com/"))
+        .toString();
+}
+
+QString TMainForm::ensureTemplatesFolder(const QString& folder)
+{
+    const QString beside = QDir(folder).filePath(QStringLiteral("Templates"));
+    if (QDir().mkpath(beside) && QFileInfo(beside).isDir())
+        return beside;
+    // A read-only installation: the user's own data folder instead, quietly.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString fallback = QDir(data).filePath(QStringLiteral("Templates"));
+    QDir().mkpath(fallback);
+    return fallback;
+}
+
+QString TMainForm::qrPortalPath(const QString& folder)
+{
+#ifdef Q_OS_WIN
+    return QDir(folder).filePath(QStringLiteral("QrPortal.exe"));
+#else
+    return QDir(folder).filePath(QStringLiteral("QrPortal"));
+#endif
+}
+
+// ================================================================ TMainForm: creation
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), m_doc(std::make_unique<Document>())
+{
+    FormCreate();
+    CreateDialogs();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowIcon(appIcon());
+    setAcceptDrops(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kWindowColor);
+    setPalette(pal);
+
+    m_saveFilterAtStart = SaveDFilter;
+    createActions();
+    createToolbar();
+    createCentral();
+    createStatus();
+
+    m_templatesFolder = ensureTemplatesFolder(programFolder());
+
+    // The design states first, then the groups that wait for a document go off.
+    EnableCoverCommands(false);
+    EnableAvatarCommands(false);
+    EnableLayerCommands(false);
+    m_doc->DocumentTitle = kUntitled;
+    refreshLayerList();
+    refreshCaption();
+
+    resize(800, 500);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+void TMainForm::CreateDialogs()
+{
+    // Created once, in the order the program has always made them; each keeps
+    // its settings between uses.
+    SizeBox = new TSizeBox(this);
+    UnsavedBox = new TUnsavedBox(this);
+    LayerBox = new TLayerBox(this);
+}
+
+QAction* TMainForm::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
+                            void (TMainForm::*handler)(), bool withIcon)
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    if (withIcon)
+        a->setIcon(commandIcon(QString::fromLatin1(name)));
+    if (handler)
+        connect(a, &QAction::triggered, this, handler);
+    menu->addAction(a);
+    return a;
+}
+
+void TMainForm::createActions()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto menu = [&](QMenu* parentMenu, const char* name, const QString& caption) {
+        QMenu* m = parentMenu ? parentMenu->addMenu(caption) : bar->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+        return m;
+    };
+    const QKeySequence none;
+
+    FileMenu = menu(nullptr, "FileMenu", QStringLiteral("File"));
+    NewImage = addItem(FileMenu, "NewImage", QStringLiteral("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N),
+                       &TMainForm::NewImageClick);
+    OpenTemplates = addItem(FileMenu, "OpenTemplates", QStringLiteral("New from template"), none,
+                            &TMainForm::OpenTemplatesClick);
+    UseWizard = addItem(FileMenu, "UseWizard", QStringLiteral("New using wizard"), none, &TMainForm::UseWizardClick);
+    FileMenu->addSeparator();
+    ExportCover = addItem(FileMenu, "ExportCover", QStringLiteral("Export cover photo"),
+                          QKeySequence(Qt::CTRL | Qt::Key_P), &TMainForm::ExportCoverClick);
+    ExportAvatar = addItem(FileMenu, "ExportAvatar", QStringLiteral("Export avatar image"),
+                           QKeySequence(Qt::CTRL | Qt::Key_I), &TMainForm::ExportAvatarClick);
+    ExportTemplate = addItem(FileMenu, "ExportTemplate", QStringLiteral("Export as template"),
+                             QKeySequence(Qt::CTRL | Qt::Key_T), nullptr);
+    connect(ExportTemplate, &QAction::triggered, this, [this] { ExportTemplateClick(); });
+    FileMenu->addSeparator();
+    QuitItem = addItem(FileMenu, "QuitItem", QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                       &TMainForm::QuitBtnClick);
+    ExportCover->setEnabled(false);
+    ExportAvatar->setEnabled(false);
+    ExportTemplate->setEnabled(false);
+
+    CoverMenu = menu(nullptr, "CoverMenu", QStringLiteral("Cover Photo"));
+    LoadCover = addItem(CoverMenu, "LoadCover", QStringLiteral("&Load  From File"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                        &TMainForm::CoverBtnClick);
+    MenuItem3 = addItem(CoverMenu, "MenuItem3", QStringLiteral("Fill With.."), none, &TMainForm::MenuItem3Click);
+    RenderMenu = menu(CoverMenu, "RenderMenu", QStringLiteral("Render"));
+    MenuItem11 = addItem(RenderMenu, "MenuItem11", QStringLiteral("White Bokeh"), none, &TMainForm::MenuItem11Click,
+                         false);
+    MenuItem12 = addItem(RenderMenu, "MenuItem12", QStringLiteral("Random Color Bokeh"), none,
+                         &TMainForm::MenuItem12Click, false);
+    MenuItem8 = addItem(RenderMenu, "MenuItem8", QStringLiteral("Advanced Bokeh"), none, &TMainForm::MenuItem8Click,
+                        false);
+    RenderMenu->addSeparator();
+    MenuItem14 = addItem(RenderMenu, "MenuItem14", QStringLiteral("Polka Dot"), none, &TMainForm::MenuItem14Click,
+                         false);
+    CoverMenu->addSeparator();
+    ReloadCover = addItem(CoverMenu, "ReloadCover", QStringLiteral("Reload"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                          &TMainForm::ReloadCoverClick);
+    ClearCover = addItem(CoverMenu, "ClearCover", QStringLiteral("Clear"), QKeySequence(Qt::Key_Delete),
+                         &TMainForm::ClearCoverClick);
+    CoverMenu->addSeparator();
+    ResizeCover = addItem(CoverMenu, "ResizeCover", QStringLiteral("Resize..."), none, &TMainForm::ResizeCoverClick);
+    ScaleCover = addItem(CoverMenu, "ScaleCover", QStringLiteral("Scale To Fit"), none, &TMainForm::ScaleCoverClick);
+    ResetPos = addItem(CoverMenu, "ResetPos", QStringLiteral("Reset Position"), none, &TMainForm::ResetPosClick);
+    CoverMenu->addSeparator();
+    FlipVCover = addItem(CoverMenu, "FlipVCover", QStringLiteral("Flip Vertical"), none, &TMainForm::FlipVCoverClick);
+    FlipHCover = addItem(CoverMenu, "FlipHCover", QStringLiteral("Flip Horizontal"), none,
+                         &TMainForm::FlipHCoverClick);
+    RotateCWCover = addItem(CoverMenu, "RotateCWCover", QStringLiteral("Rotate 90° Clockwise"), none,
+                            &TMainForm::RotateCWCoverClick);
+    RotateCCWCover = addItem(CoverMenu, "RotateCCWCover", QStringLiteral("Rotate 90° Counter-Clockwise"), none,
+                             &TMainForm::RotateCCWCoverClick);
+    CoverMenu->addSeparator();
+    CoverFilters = menu(CoverMenu, "CoverFilters", QStringLiteral("Apply Filter"));
+    addItem(CoverFilters, "CGrayscale", QStringLiteral("Grayscale"), none, &TMainForm::CGrayscaleClick, false);
+    addItem(CoverFilters, "CNegative", QStringLiteral("Negative"), none, &TMainForm::CNegativeClick, false);
+    CoverFilters->addSeparator();
+    addItem(CoverFilters, "CBlur", QStringLiteral("Blur"), none, &TMainForm::CBlurClick, false);
+    addItem(CoverFilters, "CSharpen", QStringLiteral("Sharpen"), none, &TMainForm::CSharpenClick, false);
+    addItem(CoverFilters, "CSmooth", QStringLiteral("Smooth"), none, &TMainForm::CSmoothClick, false);
+    addItem(CoverFilters, "CMedian", QStringLiteral("Median"), none, &TMainForm::CMedianClick, false);
+    addItem(CoverFilters, "CPixelate", QStringLiteral("Pixelate"), none, &TMainForm::CPixelateClick, false);
+    addItem(CoverFilters, "CEmboss", QStringLiteral("Emboss"), none, &TMainForm::CEmbossClick, false);
+    addItem(CoverFilters, "CContour", QStringLiteral("Contour"), none, &TMainForm::CContourClick, false);
+
+    AvatarMenu = menu(nullptr, "AvatarMenu", QStringLiteral("Avatar Image"));
+    ASlice = addItem(AvatarMenu, "ASlice", QStringLiteral("Slice From Cover Photo"), QKeySequence(Qt::SHIFT | Qt::Key_S),
+                     &TMainForm::ASliceClick);
+    ASlice->setEnabled(false);
+    ALoadFromFile = addItem(AvatarMenu, "ALoadFromFile", QStringLiteral("Generate From File"),
+                            QKeySequence(Qt::SHIFT | Qt::Key_G), &TMainForm::ALoadFromFileClick);
+    AvatarMenu->addSeparator();
+    AClear = addItem(AvatarMenu, "AClear", QStringLiteral("Clear"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                     &TMainForm::AClearClick);
+    AvatarMenu->addSeparator();
+    AFlipVertical = addItem(AvatarMenu, "AFlipVertical", QStringLiteral("Flip Vertical"), none,
+                            &TMainForm::AFlipVerticalClick);
+    AFlipHorizontal = addItem(AvatarMenu, "AFlipHorizontal", QStringLiteral("Flip Horizontal"), none,
+                              &TMainForm::AFlipHorizontalClick);
+    AvatarMenu->addSeparator();
+    ARotateCW = addItem(AvatarMenu, "ARotateCW", QStringLiteral("Rotate 90° Clockwise"), none,
+                        &TMainForm::ARotateCWClick);
+    ARotateCCW = addItem(AvatarMenu, "ARotateCCW", QStringLiteral("Rotate 90° Counter-Clockwise"), none,
+                         &TMainForm::ARotateCCWClick);
+    AvatarMenu->addSeparator();
+    AvatarFilters = menu(AvatarMenu, "AvatarFilters", QStringLiteral("Apply Filter"));
+    addItem(AvatarFilters, "AGrayscale", QStringLiteral("Grayscale"), none, &TMainForm::AGrayscaleClick, false);
+    addItem(AvatarFilters, "ANegative", QStringLiteral("Negative"), none, &TMainForm::ANegativeClick, false);
+    AvatarFilters->addSeparator();
+    addItem(AvatarFilters, "ABlur", QStringLiteral("Blur"), none, &TMainForm::ABlurClick, false);
+    addItem(AvatarFilters, "ASmooth", QStringLiteral("Smooth"), none, &TMainForm::ASmoothClick, false);
+    addItem(AvatarFilters, "ASharpen", QStringLiteral("Sharpen"), none, &TMainForm::ASharpenClick, false);
+    addItem(AvatarFilters, "AMedian", QStringLiteral("Median"), none, &TMainForm::AMedianClick, false);
+    addItem(AvatarFilters, "AEmboss", QStringLiteral("Emboss"), none, &TMainForm::AEmbossClick, false);
+    addItem(AvatarFilters, "APixelate", QStringLiteral("Pixelate"), none, &TMainForm::APixelateClick, false);
+    addItem(AvatarFilters, "AContour", QStringLiteral("Contour"), none, &TMainForm::AContourClick, false);
+    ARestore = addItem(AvatarMenu, "ARestore", QStringLiteral("Remove All Filters"), none, &TMainForm::ARestoreClick);
+
+    LayersMenu = menu(nullptr, "LayersMenu", QStringLiteral("Layers"));
+    ImportLayer = addItem(LayersMenu, "ImportLayer", QStringLiteral("Import From File"), none,
+                          &TMainForm::ImportLayerClick);
+    LayersMenu->addSeparator();
+    RemoveLayer = addItem(LayersMenu, "RemoveLayer", QStringLiteral("Delete Layer"), none, &TMainForm::LDeleteClick);
+    CopyLayer = addItem(LayersMenu, "CopyLayer", QStringLiteral("Duplicate Layer"), none, &TMainForm::LCopyClick);
+    ReloadLayer = addItem(LayersMenu, "ReloadLayer", QStringLiteral("Restore Layer"), none,
+                          &TMainForm::ReloadLayerClick);
+    LayersMenu->addSeparator();
+    VLayer = addItem(LayersMenu, "VLayer", QStringLiteral("Flip Vertical"), none, &TMainForm::VLayerClick);
+    HLayer = addItem(LayersMenu, "HLayer", QStringLiteral("Flip Horizontal"), none, &TMainForm::HLayerClick);
+    RotateLayer = addItem(LayersMenu, "RotateLayer", QStringLiteral("Rotate"), none, &TMainForm::RotateLayerClick);
+    SizeLayer = addItem(LayersMenu, "SizeLayer", QStringLiteral("Resize"), none, &TMainForm::SizeLayerClick);
+    LReset = addItem(LayersMenu, "LReset", QStringLiteral("Reset Position"), none, &TMainForm::LResetClick);
+    LReset->setEnabled(false);
+    LayersMenu->addSeparator();
+    LayerOptions = addItem(LayersMenu, "LayerOptions", QStringLiteral("Layer Properties"), none,
+                           &TMainForm::LPropClick);
+
+    HelpMenu = menu(nullptr, "HelpMenu", QStringLiteral("Help"));
+    MenuItem1 = addItem(HelpMenu, "MenuItem1", QStringLiteral("Help Index"), QKeySequence(Qt::Key_F1),
+                        &TMainForm::MenuItem1Click);
+    HelpMenu->addSeparator();
+    AboutItem = addItem(HelpMenu, "AboutItem", QStringLiteral("About..."), none, &TMainForm::AboutItemClick);
+    HelpMenu->addSeparator();
+    MenuItem7 = addItem(HelpMenu, "MenuItem7", QStringLiteral("Facebook"), none, &TMainForm::MenuItem7Click);
+    MenuItem17 = addItem(HelpMenu, "MenuItem17", QStringLiteral("Twitter"), none, &TMainForm::MenuItem17Click);
+
+    setOn(CoverMenu, false);
+    setOn(AvatarMenu, false);
+    setOn(LayersMenu, false);
+}
+
+QToolButton* TMainForm::addButton(QToolBar* bar, const char* name, const QString& hint, void (TMainForm::*handler)(),
+                                  QSize size)
+{
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setStatusTip(hint);
+    b->setAccessibleName(hint);
+    b->setIcon(commandIcon(QString::fromLatin1(name), 24));
+    b->setIconSize(QSize(std::min(24, size.height() - 6), std::min(24, size.height() - 6)));
+    b->setFixedSize(size);
+    b->setAutoRaise(true);
+    if (handler)
+        connect(b, &QToolButton::clicked, this, handler);
+    bar->addWidget(b);
+    return b;
+}
+
+void TMainForm::createToolbar()
+{
+    BGRAWin7ToolBar1 = new QToolBar(this);
+    BGRAWin7ToolBar1->setObjectName(QStringLiteral("BGRAWin7ToolBar1"));
+    BGRAWin7ToolBar1->setMovable(false);
+    BGRAWin7ToolBar1->setFloatable(false);
+    BGRAWin7ToolBar1->setFixedHeight(41);
+    BGRAWin7ToolBar1->setContentsMargins(4, 0, 0, 0);
+    BGRAWin7ToolBar1->setStyleSheet(QStringLiteral(
+        "QToolBar#BGRAWin7ToolBar1 { border: none; spacing: 0px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfbfb, stop:1 #dcdde0); }"));
+    const QSize size(48, 32);
+    NewBtn = addButton(BGRAWin7ToolBar1, "NewBtn", QStringLiteral("Make a new template"), &TMainForm::NewImageClick,
+                       size);
+    SaveBtn = addButton(BGRAWin7ToolBar1, "SaveBtn", QStringLiteral("Export images and template..."), nullptr, size);
+    connect(SaveBtn, &QToolButton::clicked, this, [this] { ExportTemplateClick(); });
+    CoverBtn = addButton(BGRAWin7ToolBar1, "CoverBtn", QStringLiteral("Open a cover image..."),
+                         &TMainForm::CoverBtnClick, size);
+    ImageBtn = addButton(BGRAWin7ToolBar1, "ImageBtn", QStringLiteral("Add  a image layer..."),
+                         &TMainForm::ImportLayerClick, size);
+    TextBtn = addButton(BGRAWin7ToolBar1, "TextBtn", QStringLiteral("Insert text..."), &TMainForm::TextBtnClick, size);
+    SocialBtn = addButton(BGRAWin7ToolBar1, "SocialBtn", QStringLiteral("Insert social link buttons"),
+                          &TMainForm::SocialBtnClick, size);
+    QRCodeBtn = addButton(BGRAWin7ToolBar1, "QRCodeBtn", QStringLiteral("Insert a QR or MicroQR code"),
+                          &TMainForm::QRCodeBtnClick, size);
+    QuitBtn = addButton(BGRAWin7ToolBar1, "QuitBtn", QStringLiteral("Close the app..."), &TMainForm::QuitBtnClick,
+                        size);
+    for (QToolButton* b : {SaveBtn, ImageBtn, TextBtn, SocialBtn, QRCodeBtn})
+        b->setEnabled(false);
+    addToolBar(Qt::TopToolBarArea, BGRAWin7ToolBar1);
+}
+
+void TMainForm::createCentral()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Central"));
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    // Left: the scroll box with the preview, and the hint bar under it.
+    auto* left = new QVBoxLayout;
+    left->setSpacing(0);
+    Box = new QScrollArea(central);
+    Box->setObjectName(QStringLiteral("Box"));
+    Box->setFrameShape(QFrame::NoFrame);
+    Box->setWidgetResizable(true);
+    Box->setBackgroundRole(QPalette::Window);
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("BoxContents"));
+    contents->setMinimumSize(m_doc->layout().preview);
+    Zone = new TZone(this, contents);
+    Zone->move(0, 0);
+    contents->installEventFilter(this);
+    Box->setWidget(contents);
+    left->addWidget(Box, 1);
+
+    const QString barStyle = QStringLiteral(
+        "QLabel { color: #30343a; padding-left: 6px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f4f4, stop:1 #d6d7da);"
+        " border-top: 1px solid #b9bcc1; }");
+    LayersHeader1 = new QLabel(QStringLiteral("Hold CTRL to drag selected layer with mouse"), central);
+    LayersHeader1->setObjectName(QStringLiteral("LayersHeader1"));
+    LayersHeader1->setFixedHeight(25);
+    LayersHeader1->setStyleSheet(barStyle);
+    left->addWidget(LayersHeader1);
+    row->addLayout(left, 1);
+
+    // Right: the sidebar with the layer list.
+    Panel1 = new QWidget(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAccessibleName(QStringLiteral("Sidebar"));
+    Panel1->setFixedWidth(208);
+    auto* side = new QVBoxLayout(Panel1);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->setSpacing(0);
+    LayersHeader = new QLabel(QStringLiteral("Layers"), Panel1);
+    LayersHeader->setObjectName(QStringLiteral("LayersHeader"));
+    LayersHeader->setFixedHeight(25);
+    LayersHeader->setStyleSheet(barStyle);
+    side->addWidget(LayersHeader);
+
+    LayerList = new QListWidget(Panel1);
+    LayerList->setObjectName(QStringLiteral("LayerList"));
+    LayerList->setSelectionMode(QAbstractItemView::SingleSelection);
+    LayerList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LayerList->setIconSize(QSize(16, 16));
+    LayerList->setStyleSheet(QStringLiteral("QListWidget { color: black; }"
+                                            "QListWidget::item { border-bottom: 1px solid #d8d8d8; }"));
+    QFont listFont(QStringLiteral("Tahoma"));
+    listFont.setPixelSize(12);
+    LayerList->setFont(listFont);
+    connect(LayerList, &QListWidget::itemSelectionChanged, this, &TMainForm::LayerListSelectItem);
+    connect(LayerList, &QListWidget::itemChanged, this, &TMainForm::LayerListItemChecked);
+    connect(LayerList, &QListWidget::itemDoubleClicked, this, [this] { LayerListDblClick(); });
+    side->addWidget(LayerList, 1);
+
+    BGRAWin7ToolBar2 = new QToolBar(Panel1);
+    BGRAWin7ToolBar2->setObjectName(QStringLiteral("BGRAWin7ToolBar2"));
+    BGRAWin7ToolBar2->setFixedHeight(32);
+    BGRAWin7ToolBar2->setContentsMargins(4, 0, 0, 0);
+    BGRAWin7ToolBar2->setStyleSheet(QStringLiteral(
+        "QToolBar { border: none; spacing: 0px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfbfb, stop:1 #dcdde0); }"));
+    const QSize size(40, 24);
+    LDelete = addButton(BGRAWin7ToolBar2, "LDelete", QStringLiteral("Delete Layer"), &TMainForm::LDeleteClick, size);
+    LCopy = addButton(BGRAWin7ToolBar2, "LCopy", QStringLiteral("Duplicate Layer"), &TMainForm::LCopyClick, size);
+    LUp = addButton(BGRAWin7ToolBar2, "LUp", QStringLiteral("Move Layer Up"), &TMainForm::LUpClick, size);
+    LDown = addButton(BGRAWin7ToolBar2, "LDown", QStringLiteral("Move Layer Down"), &TMainForm::LDownClick, size);
+    LProp = addButton(BGRAWin7ToolBar2, "LProp", QStringLiteral("Properties"), &TMainForm::LPropClick, size);
+    side->addWidget(BGRAWin7ToolBar2);
+    row->addWidget(Panel1);
+
+    setCentralWidget(central);
+}
+
+void TMainForm::createStatus()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("Status"));
+    bar->setFixedHeight(23);
+    bar->setSizeGripEnabled(true);
+    const int widths[3] = {300, 150, 200};
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(bar);
+        m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_panels[i]->setFixedWidth(widths[i]);
+        bar->addWidget(m_panels[i]);
+    }
+    m_panels[0]->setText(kNoCoverImage);
+}
+
+// ================================================================ enabling
+
+void TMainForm::EnableLayerCommands(bool on)
+{
+    for (QWidget* w : {static_cast<QWidget*>(LDelete), static_cast<QWidget*>(LCopy), static_cast<QWidget*>(LUp),
+                       static_cast<QWidget*>(LDown), static_cast<QWidget*>(LProp)})
+        setOn(w, on);
+    for (QAction* a : {RemoveLayer, CopyLayer, VLayer, HLayer, RotateLayer, SizeLayer, LayerOptions, ReloadLayer,
+                       LReset})
+        setOn(a, on);
+}
+
+void TMainForm::EnableCoverCommands(bool on)
+{
+    for (QAction* a : {ClearCover, ReloadCover, ResizeCover, FlipVCover, FlipHCover, ScaleCover, RotateCWCover,
+                       RotateCCWCover, ExportCover, ExportTemplate, ResetPos})
+        setOn(a, on);
+    setOn(CoverFilters, on);
+    if (on)
+        EnableInsertButtons();
+}
+
+void TMainForm::EnableAvatarCommands(bool on)
+{
+    for (QAction* a : {AClear, AFlipVertical, AFlipHorizontal, ARotateCW, ARotateCCW, ARestore, ExportAvatar})
+        setOn(a, on);
+    setOn(AvatarFilters, on);
+}
+
+void TMainForm::EnableInsertButtons()
+{
+    for (QToolButton* b : {QRCodeBtn, SocialBtn, TextBtn, ImageBtn, SaveBtn})
+        setOn(b, true);
+}
+
+void TMainForm::EnableDocumentCommands()
+{
+    setOn(LayersMenu, true);
+    setOn(AvatarMenu, true);
+    setOn(CoverMenu, true);
+    for (QToolButton* b : {ImageBtn, TextBtn, SocialBtn, QRCodeBtn})
+        setOn(b, true);
+    m_acceptDrops = true;
+}
+
+// ================================================================ list, status, preview
+
+void TMainForm::refreshLayerList(int select)
+{
+    const QSignalBlocker block(LayerList);
+    const auto& entries = m_doc->entries();
+    while (LayerList->count() > int(entries.size()))
+        delete LayerList->takeItem(LayerList->count() - 1);
+    while (LayerList->count() < int(entries.size())) {
+        auto* item = new QListWidgetItem(LayerList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    }
+    for (int i = 0; i < int(entries.size()); ++i) {
+        QListWidgetItem* item = LayerList->item(i);
+        const LayerEntry& e = entries[size_t(i)];
+        if (item->text() != e.caption)
+            item->setText(e.caption);
+        if (item->data(Qt::UserRole).toInt() != e.icon || item->icon().isNull()) {
+            item->setData(Qt::UserRole, e.icon);
+            item->setIcon(layerKindIcon(e.icon));
+        }
+        item->setCheckState(e.checked ? Qt::Checked : Qt::Unchecked);
+        item->setSelected(i == select);
+    }
+    if (select >= 0 && select < LayerList->count())
+        LayerList->setCurrentRow(select, QItemSelectionModel::ClearAndSelect);
+    else
+        LayerList->clearSelection();
+}
+
+void TMainForm::selectEntry(int index)
+{
+    {
+        const QSignalBlocker block(LayerList);
+        if (index >= 0 && index < LayerList->count())
+            LayerList->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        else
+            LayerList->clearSelection();
+    }
+    LayerListSelectItem();
+}
+
+int TMainForm::selectedIndex() const
+{
+    const QList<QListWidgetItem*> items = LayerList->selectedItems();
+    if (items.isEmpty())
+        return -1;
+    const int row = LayerList->row(items.first());
+    return m_doc->DocumentLayers.isValidIndex(row) ? row : -1;
+}
+
+void TMainForm::setStatus(const StatusTexts& texts)
+{
+    m_panels[0]->setText(texts.name);
+    m_panels[1]->setText(texts.size);
+    m_panels[2]->setText(texts.position);
+}
+
+void TMainForm::setStatusPanel(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < 3)
+        m_panels[panel]->setText(text);
+}
+
+QString TMainForm::statusPanel(int panel) const
+{
+    return panel >= 0 && panel < 3 ? m_panels[panel]->text() : QString();
+}
+
+void TMainForm::repaintZone() { Zone->update(); }
+
+void TMainForm::ZoneRedraw(Bitmap& surface) { corvane::ZoneRedraw(*m_doc, surface, TextOverlay); }
+
+void TMainForm::refreshCaption() { setWindowTitle(m_doc->Caption); }
+
+void TMainForm::layerChanged()
+{
+    refreshLayerList(selectedIndex());
+    repaintZone();
+}
+
+void TMainForm::showError(const QString& text)
+{
+    prompts().message(this, QStringLiteral("Error"), text, Prompts::Icon::Error);
+}
+
+// ================================================================ preview mouse
+
+void TMainForm::ZoneMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint p) { m_drag.press(p); }
+
+void TMainForm::ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint p)
+{
+    const int selected = selectedIndex();
+    if (m_drag.move(*m_doc, selected, modifiers.testFlag(Qt::ControlModifier), buttons.testFlag(Qt::LeftButton), p)) {
+        Zone->setCursor(Qt::SizeAllCursor);
+        setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(selected)));
+        repaintZone();
+    } else {
+        Zone->setCursor(Qt::ArrowCursor);
+    }
+}
+
+// ================================================================ window events
+
+void TMainForm::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow()
+{
+    if (QFileInfo::exists(QDir::current().filePath(QStringLiteral("First Run")))) {
+        // the first-run prompt lands with its own work
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    if (FormCloseQuery())
+        e->accept();
+    else
+        e->ignore();
+}
+
+int TMainForm::askUnsaved()
+{
+    UnsavedBox->DocumentTitle = m_doc->DocumentTitle;
+    UnsavedBox->FormShow();
+    return prompts().runDialog(UnsavedBox);
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    if (!m_doc->DocumentModified)
+        return true;
+    switch (askUnsaved()) {
+    case kModalOk: return ExportTemplateClick();
+    case kModalThird: return true;
+    default: return false;
+    }
+}
+
+void TMainForm::QuitBtnClick() { close(); }
+
+void TMainForm::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange)
+        FormWindowStateChange();
+}
+
+void TMainForm::FormWindowStateChange()
+{
+    // Maximised, the preview sits in the middle of the free area; otherwise
+    // in the top-left corner of the scroll box.
+    QWidget* contents = Box->widget();
+    if (isMaximized()) {
+        const QSize free = contents->size() - Zone->size();
+        m_zonePos = QPoint(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
+    } else {
+        m_zonePos = QPoint(0, 0);
+    }
+    Zone->move(m_zonePos);
+}
+
+QPoint TMainForm::zonePosition() const { return Zone->pos(); }
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Resize && Box && watched == Box->widget())
+        FormWindowStateChange();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (m_acceptDrops && e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* e)
+{
+    QStringList files;
+    for (const QUrl& url : e->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    if (!files.isEmpty()) {
+        e->acceptProposedAction();
+        ApplicationProperties1DropFiles(files);
+    }
+}
+
+void TMainForm::ApplicationProperties1DropFiles(const QStringList& files)
+{
+    if (!m_acceptDrops)
+        return;
+    QString error;
+    if (dropFiles(*m_doc, files, &error) < 0)
+        showError(error);
+    layerChanged();
+}
+
+// ================================================================ File menu
+
+void TMainForm::NewImageClick()
+{
+    if (m_doc->DocumentModified) {
+        const int answer = askUnsaved();
+        if (answer == kModalCancel)
+            return;
+        // Work is never thrown away when the save did not happen.
+        if (answer == kModalOk && !ExportTemplateClick())
+            return;
+    }
+    // Until the new-template dialog lands, a new document starts white.
+    const QSize size = m_doc->layout().coverSize;
+    makeNewDocument(Bitmap(size.width(), size.height(), Pixel(255, 255, 255)));
+}
+
+void TMainForm::makeNewDocument(const Bitmap& picture)
+{
+    EnableCoverCommands(false);
+    setOn(ASlice, false);
+    m_doc->newDocument(picture);
+    EnableAvatarCommands(false);
+    LayersHeader1->hide();
+    setOn(ASlice, true);
+    setStatus(StatusTexts{kUntitledCoverImage, sizeText(m_doc->cover().size()), QStringLiteral("0,0")});
+    setOn(ResetPos, true);
+    EnableDocumentCommands();
+    setOn(ExportCover, true);
+    setOn(ExportTemplate, true);
+    refreshCaption();
+    refreshLayerList();
+    EnableLayerCommands(false);
+    repaintZone();
+}
+
+void TMainForm::OpenTemplatesClick()
+{
+    if (m_doc->DocumentModified) {
+        switch (askUnsaved()) {
+        case kModalOk: ExportTemplateClick(); return;
+        case kModalThird: break;
+        default: return;
+        }
+    }
+    const QString file =
+        prompts().openFile(this, QStringLiteral("Open template"), qtFilter(OpenSliceFilter), m_templatesFolder);
+    if (file.isEmpty())
+        return;
+    TemplateOpened opened;
+    try {
+        opened = OpenTemplate(*m_doc, file, [this](const QString& title, const QString& text) {
+            QString shown = text;
+            shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            return prompts().askYesNo(this, title, shown);
+        });
+    } catch (const TemplateError& e) {
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    refreshLayerList();
+    EnableLayerCommands(false);
+    if (opened.layersRead || opened.converted)
+        EnableDocumentCommands();
+    if (opened.avatarRead)
+        EnableAvatarCommands(true);
+    if (opened.coverRead) {
+        EnableCoverCommands(true);
+        setOn(ASlice, true);
+    }
+    if (opened.fitsHeader)
+        setOn(ScaleCover, false);
+    setStatus(opened.coverRead ? m_doc->coverStatus() : StatusTexts{m_doc->CoverFileName, QString(), QString()});
+    refreshCaption();
+    repaintZone();
+}
+
+void TMainForm::UseWizardClick()
+{
+    // the dialog lands with its own work
+}
+
+bool TMainForm::ExportTemplateClick()
+{
+    const QString chosen = prompts().saveFile(this, QStringLiteral("Export as template"), qtFilter(TemplateSaveFilter),
+                                              m_templatesFolder, kTemplateExtension);
+    if (chosen.isEmpty())
+        return false;
+    try {
+        SaveTemplate(*m_doc, templateFileName(chosen));
+    } catch (const TemplateError& e) {
+        showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    refreshCaption();
+    setStatusPanel(0, m_doc->DocumentTitle + QStringLiteral("/Cover Photo.png"));
+    return true;
+}
+
+void TMainForm::exportPicture(const QString& kind)
+{
+    // The picture filter as it was at start-up (a template save shows another).
+    const QString chosen = prompts().saveFile(this, QStringLiteral("Export ") + kind, qtFilter(m_saveFilterAtStart),
+                                              QString(), QStringLiteral("png"));
+    if (chosen.isEmpty())
+        return;
+    QString error;
+    if (exportDocument(*m_doc, kind, chosen, &error).isEmpty())
+        showError(error);
+}
+
+void TMainForm::ExportCoverClick() { exportPicture(QStringLiteral("Cover")); }
+void TMainForm::ExportAvatarClick() { exportPicture(QStringLiteral("Avatar")); }
+
+// ================================================================ Cover Photo menu
+
+void TMainForm::CoverBtnClick()
+{
+    const QString file =
+        prompts().openFile(this, QStringLiteral("Open image from file"), qtFilter(OpenPicFilter), m_lastPictureDir);
+    if (file.isEmpty())
+        return;
+    m_lastPictureDir = QFileInfo(file).absolutePath();
+    QString error;
+    if (!loadCover(*m_doc, file, &error)) {
+        showError(error);
+        return;
+    }
+    m_lastCoverFile = file;
+    setStatus(m_doc->coverStatus());
+    setOn(ASlice, true);
+    selectEntry(0);
+    EnableCoverCommands(true);
+    repaintZone();
+    EnableDocumentCommands();
+}
+
+void TMainForm::MenuItem3Click()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::MenuItem11Click()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::MenuItem12Click()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::MenuItem8Click()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::MenuItem14Click()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::ReloadCoverClick()
+{
+    QString error;
+    switch (reloadCover(*m_doc, m_lastCoverFile, &error)) {
+    case ReloadOutcome::Reloaded:
+        setStatusPanel(1, sizeText(m_doc->cover().size()));
+        setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(0)));
+        break;
+    case ReloadOutcome::Missing: prompts().message(this, QStringLiteral("Reload"), error); break;
+    case ReloadOutcome::Failed: showError(error); break;
+    }
+    repaintZone();
+}
+
+void TMainForm::ClearCoverClick()
+{
+    clearCoverPhoto(*m_doc);
+    EnableCoverCommands(false);
+    setOn(ASlice, false);
+    repaintZone();
+}
+
+void TMainForm::ResizeCoverClick()
+{
+    SizeBox->prepare(m_doc->cover().width(), m_doc->cover().height(), true);
+    if (prompts().runDialog(SizeBox) != kModalOk)
+        return;
+    const QSize size = resizeCover(*m_doc, QSize(SizeBox->WSpin->value(), SizeBox->HSpin->value()),
+                                   SizeBox->Prop->isChecked());
+    repaintZone();
+    setStatusPanel(1, sizeText(size));
+    setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(0)));
+}
+
+void TMainForm::ScaleCoverClick()
+{
+    const QSize size = scaleCoverToFit(*m_doc);
+    setStatusPanel(1, sizeText(size));
+    setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(0)));
+    repaintZone();
+}
+
+void TMainForm::ResetPosClick()
+{
+    resetCoverPosition(*m_doc);
+    repaintZone();
+}
+
+void TMainForm::FlipVCoverClick()
+{
+    turnCover(*m_doc, Turn::FlipVertical);
+    repaintZone();
+}
+
+void TMainForm::FlipHCoverClick()
+{
+    turnCover(*m_doc, Turn::FlipHorizontal);
+    repaintZone();
+}
+
+void TMainForm::RotateCWCoverClick()
+{
+    turnCover(*m_doc, Turn::Clockwise);
+    repaintZone();
+}
+
+void TMainForm::RotateCCWCoverClick()
+{
+    turnCover(*m_doc, Turn::CounterClockwise);
+    repaintZone();
+}
+
+void TMainForm::CGrayscaleClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::CNegativeClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::CBlurClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::CSharpenClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::CSmoothClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::CMedianClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::CPixelateClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::CEmbossClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::CContourClick()
+{
+    // the dialog lands with its own work
+}
+
+// ================================================================ Avatar Image menu
+
+void TMainForm::ASliceClick()
+{
+    sliceAvatar(*m_doc);
+    EnableAvatarCommands(true);
+    m_doc->DrawPreviewOverlay();
+    repaintZone();
+}
+
+void TMainForm::ALoadFromFileClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::AClearClick()
+{
+    clearAvatarImage(*m_doc);
+    EnableAvatarCommands(false);
+    repaintZone();
+}
+
+void TMainForm::AFlipVerticalClick()
+{
+    turnAvatar(*m_doc, Turn::FlipVertical);
+    repaintZone();
+}
+
+void TMainForm::AFlipHorizontalClick()
+{
+    turnAvatar(*m_doc, Turn::FlipHorizontal);
+    repaintZone();
+}
+
+void TMainForm::ARotateCWClick()
+{
+    turnAvatar(*m_doc, Turn::Clockwise);
+    repaintZone();
+}
+
+void TMainForm::ARotateCCWClick()
+{
+    turnAvatar(*m_doc, Turn::CounterClockwise);
+    repaintZone();
+}
+
+void TMainForm::AGrayscaleClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::ANegativeClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::ABlurClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::ASmoothClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::ASharpenClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::AMedianClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::AEmbossClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::APixelateClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::AContourClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::ARestoreClick()
+{
+    restoreAvatar(*m_doc);
+    repaintZone();
+}
+
+// ================================================================ Layers menu
+
+void TMainForm::ImportLayerClick()
+{
+    const QString file =
+        prompts().openFile(this, QStringLiteral("Open image from file"), qtFilter(OpenPicFilter), m_lastPictureDir);
+    if (file.isEmpty())
+        return;
+    m_lastPictureDir = QFileInfo(file).absolutePath();
+    QString error;
+    const int index = importLayer(*m_doc, file, &error);
+    if (index < 0) {
+        showError(error);
+        return;
+    }
+    refreshLayerList();
+    selectEntry(index);
+    repaintZone();
+}
+
+void TMainForm::LDeleteClick()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    const DeleteOutcome outcome = deleteLayer(*m_doc, index);
+    if (outcome == DeleteOutcome::Nothing)
+        return;
+    refreshLayerList();
+    LayerListSelectItem();
+    repaintZone();
+}
+
+void TMainForm::ReloadLayerClick()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    const LayerKind kind = restoreLayer(*m_doc, index);
+    if (kind == DeletedLayer)
+        return;
+    if (kind == TextLayer) {
+        refreshLayerList(index);
+        LayerListSelectItem();
+    } else {
+        refreshLayerList();
+        LayerListSelectItem();
+    }
+    repaintZone();
+}
+
+void TMainForm::LCopyClick()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    const int added = duplicateLayer(*m_doc, index);
+    refreshLayerList();
+    selectEntry(added);
+    repaintZone();
+}
+
+void TMainForm::LUpClick()
+{
+    const int to = moveLayerUp(*m_doc, selectedIndex());
+    if (to < 0)
+        return;
+    refreshLayerList(to);
+    repaintZone();
+}
+
+void TMainForm::LDownClick()
+{
+    const int to = moveLayerDown(*m_doc, selectedIndex());
+    if (to < 0)
+        return;
+    refreshLayerList(to);
+    repaintZone();
+}
+
+void TMainForm::VLayerClick()
+{
+    flipLayer(*m_doc, selectedIndex(), true);
+    repaintZone();
+}
+
+void TMainForm::HLayerClick()
+{
+    flipLayer(*m_doc, selectedIndex(), false);
+    repaintZone();
+}
+
+void TMainForm::RotateLayerClick()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    // A plain angle input until the angle dialog with its preview lands.
+    const std::optional<double> angle =
+        prompts().askNumber(this, QStringLiteral("Rotate Layer"), QStringLiteral("Angle:"), 0, -360, 360, 0);
+    if (!angle)
+        return;
+    replaceLayerPicture(*m_doc, index, rotatedPicture(m_doc->DocumentLayers.layerBitmap(index), *angle));
+    setStatusPanel(1, sizeText(m_doc->DocumentLayers.layerBitmap(index).size()));
+    repaintZone();
+}
+
+void TMainForm::SizeLayerClick()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    const Bitmap& b = m_doc->DocumentLayers.layerBitmap(index);
+    SizeBox->prepare(b.width(), b.height(), false);
+    if (prompts().runDialog(SizeBox) != kModalOk)
+        return;
+    const QSize size = resizeLayer(*m_doc, index, QSize(SizeBox->WSpin->value(), SizeBox->HSpin->value()),
+                                   SizeBox->Prop->isChecked());
+    repaintZone();
+    setStatusPanel(1, sizeText(size));
+}
+
+void TMainForm::LResetClick()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    resetLayerPosition(*m_doc, index);
+    setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(index)));
+    repaintZone();
+}
+
+void TMainForm::LPropClick()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    if (m_doc->entry(index).kind() == TextLayer) {
+        // the text designer lands with its own work
+        return;
+    }
+    LayerBox->handIn(m_doc.get(), index, [this] { layerChanged(); });
+    LayerBox->FormShow();
+    const int result = prompts().runDialog(LayerBox);
+    if (result == kModalOk) {
+        m_doc->setLayerVisible(index, LayerBox->SeeMe->isChecked());
+        m_doc->DocumentLayers.setLayerOpacity(index, LayerBox->ASpin->value());
+        m_doc->setEntryCaption(index, LayerBox->NameBox->text());
+        m_doc->DocumentModified = true;
+    } else if (result == kModalCancel) {
+        LayerBox->restoreHandedIn();
+    }
+    LayerBox->handIn(nullptr, -1, {});
+    refreshLayerList(index);
+    LayerListSelectItem();
+    repaintZone();
+}
+
+// ================================================================ layer list
+
+void TMainForm::LayerListSelectItem()
+{
+    const int index = selectedIndex();
+    if (index < 0) {
+        setStatus(m_doc->coverStatus());
+        EnableLayerCommands(false);
+        return;
+    }
+    EnableLayerCommands(true);
+    switch (m_doc->entry(index).kind()) {
+    case CoverLayer:
+        for (QAction* a : {ReloadLayer, RemoveLayer})
+            setOn(a, false);
+        for (QToolButton* b : {LDelete, LUp, LDown})
+            setOn(b, false);
+        break;
+    case DeletedLayer:
+        setOn(ReloadLayer, true);
+        for (QToolButton* b : {LCopy, LUp, LDown, LProp})
+            setOn(b, false);
+        for (QAction* a : {CopyLayer, VLayer, HLayer, SizeLayer, LayerOptions, RotateLayer})
+            setOn(a, false);
+        break;
+    case TextLayer: setOn(ReloadLayer, false); break;
+    default: break;
+    }
+    setStatus(m_doc->layerStatus(index));
+}
+
+void TMainForm::LayerListItemChecked(QListWidgetItem* item)
+{
+    const int index = LayerList->row(item);
+    if (!m_doc->DocumentLayers.isValidIndex(index))
+        return;
+    const bool checked = item->checkState() == Qt::Checked;
+    if (m_doc->entry(index).icon == DeletedLayer) {
+        // A deleted layer stays hidden until it is restored.
+        const QSignalBlocker block(LayerList);
+        item->setCheckState(Qt::Unchecked);
+        return;
+    }
+    if (m_doc->entry(index).checked == checked)
+        return;
+    m_doc->setLayerVisible(index, checked);
+    repaintZone();
+}
+
+void TMainForm::LayerListDblClick()
+{
+    if (selectedIndex() >= 0)
+        LPropClick();
+}
+
+// ================================================================ help and outside programs
+
+void TMainForm::MenuItem1Click()
+{
+    const QString help = QDir(programFolder()).filePath(QStringLiteral("Help.html"));
+    if (QFileInfo::exists(help))
+        prompts().openUrl(QUrl::fromLocalFile(help));
+    else
+        prompts().message(this, QStringLiteral("Help"),
+                          QStringLiteral("Sorry can't find the \"Help.html\"\nPlease reinstall the application."));
+}
+
+void TMainForm::AboutItemClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::MenuItem7Click() { prompts().openUrl(QUrl(facebookAddress())); }
+
+void TMainForm::MenuItem17Click() { prompts().openUrl(QUrl(twitterAddress())); }
+
+void TMainForm::QRCodeBtnClick()
+{
+    const QString path = qrPortalPath(programFolder());
+    if (QFileInfo::exists(path)) {
+        prompts().startProgram(path);
+        return;
+    }
+    prompts().message(this, QStringLiteral("QR code"),
+                      QStringLiteral("Can't find the QR generator app - ") + QFileInfo(path).fileName() +
+                          QStringLiteral(".\nVisit ") + qrGeneratorAddress() +
+                          QStringLiteral(" to generate code online."));
+}
+
+void TMainForm::TextBtnClick()
+{
+    // the dialog lands with its own work
+}
+
+void TMainForm::SocialBtnClick()
+{
+    // the dialog lands with its own work
+}
+
+} // namespace corvane

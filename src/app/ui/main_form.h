@@ -1,0 +1,270 @@
+#pragma once
+
+#include "app/document.h"
+#include "app/layer_commands.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QScrollArea;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace corvane {
+
+class TLayerBox;
+class TMainForm;
+class TSizeBox;
+class TUnsavedBox;
+
+// The preview surface: paints the composed preview and hands its mouse
+// events to the main window.
+class TZone : public QWidget {
+    Q_OBJECT
+public:
+    TZone(TMainForm* form, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    TMainForm* m_form;
+};
+
+// The main window: the profile preview, the layer list, the menus, toolbars
+// and status bar, and every command that works on the document.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // ---- the document
+    Document& document() { return *m_doc; }
+    const Document& document() const { return *m_doc; }
+    // The text designer's overlay stack, composed over the preview when set.
+    const LayeredBitmap* TextOverlay = nullptr;
+
+    // ---- file dialog filters (description|patterns pairs)
+    static const QString OpenPicFilter;
+    static const QString SaveDFilter;
+    static const QString OpenSliceFilter;
+    static const QString TemplateSaveFilter;
+    // The same in the form Qt's file dialogs read.
+    static QString qtFilter(const QString& filter);
+
+    // ---- web addresses (settings with defaults)
+    static QString facebookAddress();
+    static QString twitterAddress();
+    static QString qrGeneratorAddress();
+
+    // The folder "Templates" beside the program, made when missing; where it
+    // cannot be made, the same folder in the user's data folder.
+    static QString ensureTemplatesFolder(const QString& programFolder);
+    QString templatesFolder() const { return m_templatesFolder; }
+    // The QR generator host's file beside the program.
+    static QString qrPortalPath(const QString& programFolder);
+
+    // ---- enabling of the command groups
+    void EnableLayerCommands(bool on);
+    void EnableCoverCommands(bool on);
+    void EnableAvatarCommands(bool on);
+    void EnableDocumentCommands();
+    void EnableInsertButtons();
+    bool acceptsDroppedFiles() const { return m_acceptDrops; }
+
+    // ---- the layer list and status bar, refreshed from the document
+    // Rebuilds the list from the document's entries and selects `select`
+    // (none when negative) without running the selection handler.
+    void refreshLayerList(int select = -1);
+    // Selects an entry (none when negative) and runs the selection handler.
+    void selectEntry(int index);
+    int selectedIndex() const;
+    void setStatus(const StatusTexts& texts);
+    void setStatusPanel(int panel, const QString& text);
+    QString statusPanel(int panel) const;
+    // Repaints the preview.
+    void repaintZone();
+    // Composes the preview into `surface` (the preview surface's paint work).
+    void ZoneRedraw(Bitmap& surface);
+    // Window caption from the document.
+    void refreshCaption();
+
+    // ---- preview mouse (positions in preview pixels)
+    void ZoneMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p);
+    void ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint p);
+
+    // ---- closing: true when the window may close
+    bool FormCloseQuery();
+    // Files dropped on the window.
+    void ApplicationProperties1DropFiles(const QStringList& files);
+    // Keeps the preview surface in place for the window state.
+    void FormWindowStateChange();
+    QPoint zonePosition() const;
+
+    // ---- controls (their object names are the same)
+    QToolBar* BGRAWin7ToolBar1 = nullptr;
+    QToolButton *NewBtn = nullptr, *SaveBtn = nullptr, *CoverBtn = nullptr, *ImageBtn = nullptr, *TextBtn = nullptr,
+                *SocialBtn = nullptr, *QRCodeBtn = nullptr, *QuitBtn = nullptr;
+    QScrollArea* Box = nullptr;
+    TZone* Zone = nullptr;
+    QLabel* LayersHeader1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* LayersHeader = nullptr;
+    QListWidget* LayerList = nullptr;
+    QToolBar* BGRAWin7ToolBar2 = nullptr;
+    QToolButton *LDelete = nullptr, *LCopy = nullptr, *LUp = nullptr, *LDown = nullptr, *LProp = nullptr;
+
+    QMenu *FileMenu = nullptr, *CoverMenu = nullptr, *RenderMenu = nullptr, *CoverFilters = nullptr,
+          *AvatarMenu = nullptr, *AvatarFilters = nullptr, *LayersMenu = nullptr, *HelpMenu = nullptr;
+    QAction *NewImage = nullptr, *OpenTemplates = nullptr, *UseWizard = nullptr, *ExportCover = nullptr,
+            *ExportAvatar = nullptr, *ExportTemplate = nullptr, *QuitItem = nullptr;
+    QAction *LoadCover = nullptr, *MenuItem3 = nullptr, *MenuItem11 = nullptr, *MenuItem12 = nullptr,
+            *MenuItem8 = nullptr, *MenuItem14 = nullptr, *ReloadCover = nullptr, *ClearCover = nullptr,
+            *ResizeCover = nullptr, *ScaleCover = nullptr, *ResetPos = nullptr, *FlipVCover = nullptr,
+            *FlipHCover = nullptr, *RotateCWCover = nullptr, *RotateCCWCover = nullptr;
+    QAction *ASlice = nullptr, *ALoadFromFile = nullptr, *AClear = nullptr, *AFlipVertical = nullptr,
+            *AFlipHorizontal = nullptr, *ARotateCW = nullptr, *ARotateCCW = nullptr, *ARestore = nullptr;
+    QAction *ImportLayer = nullptr, *RemoveLayer = nullptr, *CopyLayer = nullptr, *ReloadLayer = nullptr,
+            *VLayer = nullptr, *HLayer = nullptr, *RotateLayer = nullptr, *SizeLayer = nullptr, *LReset = nullptr,
+            *LayerOptions = nullptr;
+    QAction *MenuItem1 = nullptr, *AboutItem = nullptr, *MenuItem7 = nullptr, *MenuItem17 = nullptr;
+
+    // ---- dialogs, created once
+    TSizeBox* SizeBox = nullptr;
+    TUnsavedBox* UnsavedBox = nullptr;
+    TLayerBox* LayerBox = nullptr;
+
+public slots:
+    // File
+    void NewImageClick();
+    void OpenTemplatesClick();
+    void UseWizardClick();
+    void ExportCoverClick();
+    void ExportAvatarClick();
+    // Asks for a file and saves the template; true when a file was written.
+    bool ExportTemplateClick();
+    void QuitBtnClick();
+    // Cover photo
+    void CoverBtnClick();
+    void MenuItem3Click();
+    void MenuItem11Click();
+    void MenuItem12Click();
+    void MenuItem8Click();
+    void MenuItem14Click();
+    void ReloadCoverClick();
+    void ClearCoverClick();
+    void ResizeCoverClick();
+    void ScaleCoverClick();
+    void ResetPosClick();
+    void FlipVCoverClick();
+    void FlipHCoverClick();
+    void RotateCWCoverClick();
+    void RotateCCWCoverClick();
+    void CGrayscaleClick();
+    void CNegativeClick();
+    void CBlurClick();
+    void CSharpenClick();
+    void CSmoothClick();
+    void CMedianClick();
+    void CPixelateClick();
+    void CEmbossClick();
+    void CContourClick();
+    // Avatar
+    void ASliceClick();
+    void ALoadFromFileClick();
+    void AClearClick();
+    void AFlipVerticalClick();
+    void AFlipHorizontalClick();
+    void ARotateCWClick();
+    void ARotateCCWClick();
+    void AGrayscaleClick();
+    void ANegativeClick();
+    void ABlurClick();
+    void ASmoothClick();
+    void ASharpenClick();
+    void AMedianClick();
+    void AEmbossClick();
+    void APixelateClick();
+    void AContourClick();
+    void ARestoreClick();
+    // Layers
+    void ImportLayerClick();
+    void LDeleteClick();
+    void LCopyClick();
+    void LUpClick();
+    void LDownClick();
+    void ReloadLayerClick();
+    void VLayerClick();
+    void HLayerClick();
+    void RotateLayerClick();
+    void SizeLayerClick();
+    void LResetClick();
+    void LPropClick();
+    // Layer list
+    void LayerListSelectItem();
+    void LayerListItemChecked(QListWidgetItem* item);
+    void LayerListDblClick();
+    // Help and outside programs
+    void MenuItem1Click();
+    void AboutItemClick();
+    void MenuItem7Click();
+    void MenuItem17Click();
+    void QRCodeBtnClick();
+    void TextBtnClick();
+    void SocialBtnClick();
+    void FormShow();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void FormCreate();
+    void createActions();
+    void createToolbar();
+    void createCentral();
+    void createStatus();
+    void CreateDialogs();
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
+                     void (TMainForm::*handler)(), bool withIcon = true);
+    QToolButton* addButton(QToolBar* bar, const char* name, const QString& hint, void (TMainForm::*handler)(),
+                           QSize size);
+    // A new document from a cover picture (the work of "&New..." after its questions).
+    void makeNewDocument(const Bitmap& picture);
+    // The unsaved-changes question: kModalOk, kModalCancel or kModalThird.
+    int askUnsaved();
+    void exportPicture(const QString& kind);
+    void showError(const QString& text);
+    void layerChanged();
+
+    std::unique_ptr<Document> m_doc;
+    PreviewDrag m_drag;
+    Bitmap m_surface;
+    QLabel* m_panels[3] = {};
+    QString m_templatesFolder;
+    QString m_lastCoverFile;  // the picture the cover was last loaded from ("Reload")
+    QString m_lastPictureDir; // where the picture open dialog starts
+    QString m_saveFilterAtStart;
+    bool m_acceptDrops = false;
+    bool m_shownOnce = false;
+    QPoint m_zonePos;
+};
+
+} // namespace corvane
