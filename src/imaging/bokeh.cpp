@@ -1,0 +1,227 @@
+#include "imaging/bokeh.h"
+
+#include "imaging/layered_bitmap.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <chrono>
+
+namespace corvane {
+
+// ---------------------------------------------------------------- random numbers
+
+// A permuted congruential generator (32-bit output, 64-bit state): small,
+// fast and the same everywhere.
+void RandomGenerator::reseed(uint64_t seed)
+{
+    m_state = 0;
+    m_inc = (seed << 1u) | 1u;
+    next();
+    m_state += seed ^ 0x853C49E6748FEA9BULL;
+    next();
+}
+
+RandomGenerator RandomGenerator::fromClock()
+{
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return RandomGenerator(uint64_t(now) ^ (uint64_t(QDateTime::currentMSecsSinceEpoch()) << 20));
+}
+
+uint32_t RandomGenerator::next()
+{
+    const uint64_t old = m_state;
+    m_state = old * 6364136223846793005ULL + m_inc;
+    const uint32_t xorshifted = uint32_t(((old >> 18u) ^ old) >> 27u);
+    const uint32_t rot = uint32_t(old >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
+}
+
+int RandomGenerator::below(int n)
+{
+    if (n <= 1)
+        return 0;
+    // Unbiased: multiply and reject the few values of the uneven tail.
+    const uint32_t range = uint32_t(n);
+    uint64_t m = uint64_t(next()) * range;
+    uint32_t low = uint32_t(m);
+    if (low < range) {
+        const uint32_t threshold = uint32_t(-range) % range;
+        while (low < threshold) {
+            m = uint64_t(next()) * range;
+            low = uint32_t(m);
+        }
+    }
+    return int(m >> 32);
+}
+
+int RandomGenerator::inRange(int a, int b)
+{
+    if (a == b)
+        return a;
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    return lo + below(hi - lo);
+}
+
+// ---------------------------------------------------------------- scatter
+
+namespace {
+
+QColor toQColor(uint32_t colorRef, int alpha)
+{
+    const Pixel p = Pixel::fromColorRef(colorRef);
+    return QColor(p.r, p.g, p.b, std::clamp(alpha, 0, 255));
+}
+
+} // namespace
+
+Bitmap ScatterBokeh(int width, int height, const BokehShapeSettings& s, RandomGenerator& random,
+                    std::vector<BokehShapeDraw>* draws)
+{
+    Bitmap out(std::max(width, 0), std::max(height, 0));
+    if (out.isEmpty())
+        return out;
+    if (draws)
+        draws->clear();
+    {
+        QPainter p(&out.image());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (int i = 0; i < s.count; ++i) {
+            BokehShapeDraw d;
+            d.size = random.inRange(s.minSize, s.maxSize);
+            d.x = random.below(width);
+            d.y = random.below(height);
+            d.outlineColor = s.randomOutline ? random.color() : s.outlineColor;
+            d.fillColor = s.randomFill ? random.color() : s.fillColor;
+            d.fillAlpha = random.inRange(s.minAlpha, s.maxAlpha);
+            d.outlineAlpha = random.inRange(s.minAlpha, s.maxAlpha);
+            if (draws)
+                draws->push_back(d);
+
+            p.setBrush(toQColor(d.fillColor, d.fillAlpha));
+            if (s.outlineWidth > 0)
+                p.setPen(QPen(toQColor(d.outlineColor, d.outlineAlpha), s.outlineWidth, Qt::SolidLine, Qt::SquareCap,
+                              Qt::MiterJoin));
+            else
+                p.setPen(Qt::NoPen);
+            const qreal size = d.size;
+            if (s.shape == BokehShape::Circles) {
+                p.drawEllipse(QPointF(d.x, d.y), size, size);
+            } else {
+                // Turned about the square's centre.
+                p.save();
+                p.translate(d.x + size / 2, d.y + size / 2);
+                p.rotate(s.angle);
+                p.drawRect(QRectF(-size / 2, -size / 2, size, size));
+                p.restore();
+            }
+        }
+    }
+    if (s.blurRadius > 0)
+        return BokehBlur(out, s.blurRadius);
+    return out;
+}
+
+Bitmap ScatterBokeh(int width, int height, const BokehShapeSettings& settings)
+{
+    RandomGenerator random = RandomGenerator::fromClock();
+    return ScatterBokeh(width, height, settings, random);
+}
+
+// ---------------------------------------------------------------- ready-made bokeh
+
+Bitmap ThreePassBokeh(uint32_t color, RandomGenerator& random, QSize size)
+{
+    struct Pass {
+        int count, minSize, maxSize, minAlpha, maxAlpha, blur;
+    };
+    // Big soft discs at the bottom, small sharp ones on top.
+    static constexpr Pass kPasses[] = {
+        {4, 100, 200, 80, 200, 30},
+        {8, 50, 80, 128, 200, 3},
+        {12, 20, 50, 160, 200, 1},
+    };
+    LayeredBitmap stack(size.width(), size.height());
+    for (const Pass& pass : kPasses) {
+        BokehShapeSettings s;
+        s.shape = BokehShape::Circles;
+        s.count = pass.count;
+        s.minSize = pass.minSize;
+        s.maxSize = pass.maxSize;
+        s.outlineColor = s.fillColor = color;
+        s.outlineWidth = 2;
+        s.minAlpha = pass.minAlpha;
+        s.maxAlpha = pass.maxAlpha;
+        s.blurRadius = pass.blur;
+        stack.addLayer(ScatterBokeh(size.width(), size.height(), s, random));
+    }
+    return FlattenStack(stack);
+}
+
+Bitmap WhiteBokeh(RandomGenerator& random, QSize size) { return ThreePassBokeh(0xFFFFFF, random, size); }
+
+Bitmap RandomColorBokeh(RandomGenerator& random, QSize size)
+{
+    const uint32_t color = random.color();
+    return ThreePassBokeh(color, random, size);
+}
+
+// ---------------------------------------------------------------- blur
+
+namespace {
+
+// Stand-in until the filters' fast blur is linked: an alpha-weighted box blur
+// run twice in each direction (close to the radial falloff).
+void boxPass(const Pixel* src, int n, int stride, int r, std::vector<uint32_t>& acc, Pixel* dst, int dstStride)
+{
+    (void)acc;
+    uint64_t sb = 0, sg = 0, sr = 0, sa = 0;
+    auto at = [&](int i) -> const Pixel& { return src[size_t(std::clamp(i, 0, n - 1)) * size_t(stride)]; };
+    for (int i = -r; i <= r; ++i) {
+        const Pixel& p = at(i);
+        sb += p.b * p.a, sg += p.g * p.a, sr += p.r * p.a, sa += p.a;
+    }
+    const uint32_t w = uint32_t(2 * r + 1);
+    for (int i = 0; i < n; ++i) {
+        Pixel& d = dst[size_t(i) * size_t(dstStride)];
+        if (sa == 0) {
+            d = Pixel::transparent();
+        } else {
+            d.b = uint8_t((sb + sa / 2) / sa);
+            d.g = uint8_t((sg + sa / 2) / sa);
+            d.r = uint8_t((sr + sa / 2) / sa);
+            d.a = uint8_t((sa + w / 2) / w);
+        }
+        const Pixel& in = at(i + r + 1);
+        const Pixel& outp = at(i - r);
+        sb += in.b * in.a, sg += in.g * in.a, sr += in.r * in.a, sa += in.a;
+        sb -= outp.b * outp.a, sg -= outp.g * outp.a, sr -= outp.r * outp.a, sa -= outp.a;
+    }
+}
+
+Bitmap boxBlur(const Bitmap& src, int r)
+{
+    Bitmap tmp(src.width(), src.height()), out(src.width(), src.height());
+    std::vector<uint32_t> acc;
+    for (int y = 0; y < src.height(); ++y)
+        boxPass(src.row(y), src.width(), 1, r, acc, tmp.row(y), 1);
+    const int stride = int(tmp.image().bytesPerLine() / 4);
+    for (int x = 0; x < src.width(); ++x)
+        boxPass(tmp.row(0) + x, src.height(), stride, r, acc, out.row(0) + x, stride);
+    return out;
+}
+
+} // namespace
+
+Bitmap BokehBlur(const Bitmap& source, int radius)
+{
+    if (radius <= 0 || source.isEmpty())
+        return source;
+    const int half = std::max(1, radius / 2);
+    return boxBlur(boxBlur(source, half), half);
+}
+
+} // namespace corvane
