@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvane {
 
 const QStringList& blendOperationCaptions()
@@ -56,11 +60,12 @@ inline void gammaOverPartial(const Tables& T, Pixel& d, Pixel c, uint32_t a)
 {
     const uint32_t da = d.a;
     if (da == 255) {
-        // A = 65025; the constant divisor lets the compiler multiply instead.
-        const uint32_t wd = 255 * (255 - a), wc = a * 255;
-        d.b = T.C[(T.E[d.b] * wd + T.E[c.b] * wc + 32512u) / 65025u];
-        d.g = T.C[(T.E[d.g] * wd + T.E[c.g] * wc + 32512u) / 65025u];
-        d.r = T.C[(T.E[d.r] * wd + T.E[c.r] * wc + 32512u) / 65025u];
+        // A = 65025, wd = 255 (255 - a), wc = 255 a: with X = E[d] (255 - a) + E[c] a,
+        // (255 X + 32512) div 65025 equals (X + 127) div 255 exactly.
+        const uint32_t ia = 255 - a;
+        d.b = T.C[(T.E[d.b] * ia + T.E[c.b] * a + 127u) / 255u];
+        d.g = T.C[(T.E[d.g] * ia + T.E[c.g] * a + 127u) / 255u];
+        d.r = T.C[(T.E[d.r] * ia + T.E[c.r] * a + 127u) / 255u];
         return;
     }
     const uint32_t A = 65025u - (255u - da) * (255u - a);
@@ -260,22 +265,35 @@ void GammaOverRow(Pixel* d, const Pixel* s, int n, int opacity)
     const Tables& T = tables();
     if (opacity >= 255) {
         int i = 0;
-        while (i < n) {
-            const uint8_t a = s[i].a;
-            if (a == 255) {
-                int j = i + 1;
-                while (j < n && s[j].a == 255)
-                    ++j;
-                std::memcpy(d + i, s + i, size_t(j - i) * 4);
-                i = j;
-            } else if (a == 0) {
-                ++i;
-                while (i < n && s[i].a == 0)
-                    ++i;
-            } else {
-                gammaOverPartial(T, d[i], s[i], a);
-                ++i;
+#if defined(__SSE2__)
+        // Four pixels at a time: opaque groups are copied, transparent
+        // groups skipped, mixed groups handled pixel by pixel.
+        const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i av = _mm_and_si128(v, alphaMask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(av, alphaMask)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+                continue;
             }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(av, zero)) == 0xFFFF)
+                continue;
+            for (int k = i; k < i + 4; ++k) {
+                const uint8_t a = s[k].a;
+                if (a == 255)
+                    d[k] = s[k];
+                else if (a != 0)
+                    gammaOverPartial(T, d[k], s[k], a);
+            }
+        }
+#endif
+        for (; i < n; ++i) {
+            const uint8_t a = s[i].a;
+            if (a == 255)
+                d[i] = s[i];
+            else if (a != 0)
+                gammaOverPartial(T, d[i], s[i], a);
         }
         return;
     }

@@ -194,6 +194,33 @@ void LayeredBitmap::setBlendOperation(int index, BlendOperation op)
 
 void SetBlendOperation(LayeredBitmap& stack, int index, BlendOperation op) { stack.setBlendOperation(index, op); }
 
+bool isFullyOpaque(const Bitmap& b)
+{
+    if (b.isEmpty())
+        return false;
+    for (int y = 0; y < b.height(); ++y) {
+        const Pixel* p = b.row(y);
+        uint32_t all = 0xFF;
+        for (int x = 0; x < b.width(); ++x)
+            all &= p[x].a;
+        if (all != 0xFF)
+            return false;
+    }
+    return true;
+}
+
+bool LayeredBitmap::layerFullyOpaque(int index) const
+{
+    checkIndex(index);
+    const Layer& l = m_layers[size_t(index)];
+    const qint64 key = l.bitmap().image().cacheKey();
+    if (l.opaqueKey != key || key == 0) {
+        l.opaque = isFullyOpaque(l.bitmap());
+        l.opaqueKey = key;
+    }
+    return l.opaque;
+}
+
 // ---------------------------------------------------------------- ranges
 
 void LayeredBitmap::discardRangeHolding(int index)
@@ -232,6 +259,7 @@ void LayeredBitmap::freezeAround(int index)
         r.picture = FlattenStack(*this, rect(), first, last);
         for (int i = first; i <= last; ++i)
             r.keys.push_back(m_layers[size_t(i)].bitmap().image().cacheKey());
+        r.opaque = isFullyOpaque(r.picture);
         return r;
     };
     std::vector<Range> made;
@@ -261,7 +289,24 @@ struct DrawItem {
     int opacity;
     Kind kind;
     BlendOperation op;
+    bool opaque = false; // every pixel of the picture is opaque
 };
+
+// An opaque picture drawn at full opacity over the whole area replaces
+// every pixel beneath it (GammaOver and LinearOver at alpha 255, and the
+// set of the bottom layer, all copy the source): what lies below it need
+// not be drawn at all.
+void dropHiddenItems(std::vector<DrawItem>& items, const QRect& area)
+{
+    for (size_t k = items.size(); k-- > 1;) {
+        const DrawItem& it = items[k];
+        if (it.opaque && it.opacity >= 255 && it.kind != Kind::Special &&
+            QRect(it.pos, it.bitmap->size()).contains(area)) {
+            items.erase(items.begin(), items.begin() + std::ptrdiff_t(k));
+            return;
+        }
+    }
+}
 
 struct Target {
     uchar* bits;
@@ -334,7 +379,8 @@ Bitmap FlattenStack(const LayeredBitmap& stack, const QRect& rIn, int first, int
         auto range = std::find_if(ranges.begin(), ranges.end(),
                                   [&](const LayeredBitmap::Range& rg) { return rg.first == i && rg.last <= last; });
         if (range != ranges.end()) {
-            items.push_back({&range->picture, shift, 255, i == first ? Kind::Set : Kind::Gamma, BlendOperation::Normal});
+            items.push_back({&range->picture, shift, 255, i == first ? Kind::Set : Kind::Gamma, BlendOperation::Normal,
+                             range->opaque});
             i = range->last + 1;
             continue;
         }
@@ -342,10 +388,11 @@ Bitmap FlattenStack(const LayeredBitmap& stack, const QRect& rIn, int first, int
         if (stack.layerVisible(i) && o != 0) {
             const BlendOperation op = stack.blendOperation(i);
             items.push_back({&stack.layerBitmap(i), stack.layerOffset(i) + shift, o,
-                             i == first ? Kind::Set : kindOf(op), op});
+                             i == first ? Kind::Set : kindOf(op), op, stack.layerFullyOpaque(i)});
         }
         ++i;
     }
+    dropHiddenItems(items, out.rect());
     runPlan(items, out, out.rect());
     return out;
 }
@@ -372,15 +419,16 @@ void DrawStack(const LayeredBitmap& stack, Bitmap& target, int x, int y, const Q
     for (int i = 0; i < n;) {
         auto range = std::find_if(ranges.begin(), ranges.end(), [&](const LayeredBitmap::Range& rg) { return rg.first == i; });
         if (range != ranges.end()) {
-            items.push_back({&range->picture, origin, 255, Kind::Gamma, BlendOperation::Normal});
+            items.push_back({&range->picture, origin, 255, Kind::Gamma, BlendOperation::Normal, range->opaque});
             i = range->last + 1;
             continue;
         }
         if (stack.layerVisible(i) && stack.layerOpacity(i) != 0)
             items.push_back({&stack.layerBitmap(i), origin + stack.layerOffset(i), stack.layerOpacity(i),
-                             kindOf(stack.blendOperation(i)), stack.blendOperation(i)});
+                             kindOf(stack.blendOperation(i)), stack.blendOperation(i), stack.layerFullyOpaque(i)});
         ++i;
     }
+    dropHiddenItems(items, area);
     runPlan(items, target, area);
 }
 

@@ -65,6 +65,9 @@ public:
     void setLayerVisible(int index, bool visible);
     BlendOperation blendOperation(int index) const;
     void setBlendOperation(int index, BlendOperation op);
+    // Whether every pixel of the layer's picture is opaque (cached until
+    // the picture changes).
+    bool layerFullyOpaque(int index) const;
 
     // ---- pre-composed ranges
     // Pre-composes the layers below and the layers above `index`.
@@ -79,6 +82,7 @@ public:
         int first = 0, last = -1;
         Bitmap picture;
         std::vector<qint64> keys; // cache keys of the layers' pixels when made
+        bool opaque = false;      // every pixel of the picture is opaque
     };
     const std::vector<Range>& ranges() const;
 
@@ -91,6 +95,8 @@ private:
         int opacity = 255;
         bool visible = true;
         BlendOperation op = BlendOperation::Normal;
+        mutable qint64 opaqueKey = 0;
+        mutable bool opaque = false;
         const Bitmap& bitmap() const { return ref ? *ref : owned; }
     };
     void insertRaw(int index, Layer layer);
@@ -103,6 +109,9 @@ private:
 };
 
 void SetBlendOperation(LayeredBitmap& stack, int index, BlendOperation op);
+
+// Whether every pixel of b is opaque (an empty picture is not).
+bool isFullyOpaque(const Bitmap& b);
 
 // Composes the stack's visible layers onto target with the stack's top-left
 // corner at (x, y); clip (in target coordinates) limits the touched pixels.

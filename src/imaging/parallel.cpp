@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,7 +16,10 @@ class Pool {
 public:
     Pool()
     {
-        const unsigned hc = std::max(1u, std::thread::hardware_concurrency());
+        unsigned hc = std::max(1u, std::thread::hardware_concurrency());
+        // CORVANE_THREADS limits the pool (1 runs everything on the caller).
+        if (const char* env = std::getenv("CORVANE_THREADS"); env && std::atoi(env) > 0)
+            hc = unsigned(std::atoi(env));
         m_threads = int(std::min(hc, 16u));
         for (int i = 1; i < m_threads; ++i)
             m_workers.emplace_back([this] { workerLoop(); });

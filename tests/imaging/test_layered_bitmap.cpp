@@ -261,3 +261,34 @@ TEST(LayeredBitmap, ParallelFlattenIsByteIdentical)
         BlendOverRow(BlendOperation::Screen, ref.row(y) + 100, s.layerBitmap(2).row(y - 200), 300, 255);
     EXPECT_EQ(out, ref);
 }
+
+TEST(LayeredBitmap, OpaqueLayerOverWholeAreaGivesSameBytes)
+{
+    // Whatever lies under an opaque full-size layer at full opacity cannot
+    // show; composing must give exactly what drawing every layer gives.
+    for (QPoint coverAt : {QPoint(0, 0), QPoint(1, 0), QPoint(-3, -2)}) {
+        const int w = 64, h = 48;
+        LayeredBitmap s(w, h);
+        s.addLayer(test::photoLike(w, h, 1, 140));
+        s.addLayer(test::photoLike(w + 3, h + 2, 2), coverAt);
+        s.addLayer(test::photoLike(40, 30, 3, 100), {5, 6});
+        Bitmap drawn(w, h, grey(77));
+        DrawStack(s, drawn, 0, 0);
+        Bitmap refDrawn(w, h, grey(77)), refFlat(w, h);
+        for (int y = 0; y < h; ++y) {
+            GammaOverRow(refDrawn.row(y), s.layerBitmap(0).row(y), w, 255);
+            SetRow(refFlat.row(y), s.layerBitmap(0).row(y), w, 255);
+        }
+        for (int i = 1; i < 3; ++i) {
+            const Bitmap& b = s.layerBitmap(i);
+            const QRect r = QRect(s.layerOffset(i), b.size()).intersected(QRect(0, 0, w, h));
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const Pixel* src = b.row(y - s.layerOffset(i).y()) + (r.left() - s.layerOffset(i).x());
+                GammaOverRow(refDrawn.row(y) + r.left(), src, r.width(), 255);
+                GammaOverRow(refFlat.row(y) + r.left(), src, r.width(), 255);
+            }
+        }
+        EXPECT_EQ(drawn, refDrawn) << coverAt.x();
+        EXPECT_EQ(FlattenStack(s), refFlat) << coverAt.x();
+    }
+}
