@@ -1,0 +1,448 @@
+#include "template/template_io.h"
+
+#include "template/glvfs_pak.h"
+#include "template/png_member.h"
+#include "template/xml_tree.h"
+
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+const QString kQuoted = QStringLiteral("Say \"hi\" & <bye>");
+const QString kAccented = QStringLiteral("Caf\u00e9 d\u00e9j\u00e0");
+
+// A document with a photo cover moved off its place, an image layer with
+// quotes and ampersands, a hidden half-transparent layer with accented
+// letters, a text layer with its settings, and an avatar. `shrink` divides
+// the picture sizes where a test needs no large pictures.
+void fillRichDocument(Document& d, int shrink = 1)
+{
+    d.setCover(test::photoLike(600 / shrink, 300 / shrink, 1));
+    d.DocumentLayers.setLayerOffset(0, QPoint(-20, 5));
+    d.addLayer(test::photoLike(120 / shrink, 80 / shrink, 2, 200), {40, 30}, 255, kQuoted, kQuoted, ImageLayer);
+    d.addLayer(test::photoLike(50, 60, 3), {-10, 100}, 128, kAccented, QStringLiteral("Renamed"), ImageLayer, false);
+    d.addLayer(test::photoLike(550 / shrink, 350 / shrink, 4, 90), {0, 0}, 255, QStringLiteral("Hello"),
+               QStringLiteral("Hello"), TextLayer);
+    XmlElement& text = d.TextSettingsTree.root.addChild("Hello");
+    text.addChild("FontSize", "30");
+    text.addChild("Text", kAccented.toUtf8() + "\r\n& more");
+    text.addChild("Texture");
+    d.DocumentLayers.setBlendOperation(1, BlendOperation::Multiply);
+    Bitmap avatar = test::photoLike(73, 73, 5);
+    d.setAvatar(avatar);
+    avatar.flipHorizontal();
+    d.AvatarImage = avatar; // shown flipped; the unfiltered one is saved
+    d.DocumentModified = true;
+}
+
+QByteArray textSettingsBytes(const Document& d)
+{
+    XmlDocument t;
+    t.root = d.TextSettingsTree.root;
+    t.root.removeChild("info");
+    return writeXml(t);
+}
+
+void expectSameLayers(const Document& a, const Document& b)
+{
+    ASSERT_EQ(a.layerCount(), b.layerCount());
+    for (int i = 0; i < a.layerCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a.DocumentLayers.layerName(i), b.DocumentLayers.layerName(i));
+        EXPECT_EQ(a.DocumentLayers.layerOpacity(i), b.DocumentLayers.layerOpacity(i));
+        EXPECT_EQ(a.DocumentLayers.layerVisible(i), b.DocumentLayers.layerVisible(i));
+        EXPECT_EQ(a.DocumentLayers.layerBitmap(i), b.DocumentLayers.layerBitmap(i));
+        EXPECT_EQ(a.entry(i), b.entry(i));
+        if (i > 0)
+            EXPECT_EQ(a.DocumentLayers.layerOffset(i), b.DocumentLayers.layerOffset(i));
+    }
+}
+
+// Everything of a document an open could change.
+struct Snapshot {
+    QByteArray bytes;
+    QString title, caption, coverFile, package;
+    bool modified, coverFromTemplate, avatarFromTemplate;
+    QByteArray layersInfo;
+
+    explicit Snapshot(const Document& d)
+        : bytes(templateBytes(d)), title(d.DocumentTitle), caption(d.Caption), coverFile(d.CoverFileName),
+          package(d.Package.FileName()), modified(d.DocumentModified), coverFromTemplate(d.CoverFromTemplate),
+          avatarFromTemplate(d.AvatarFromTemplate), layersInfo(writeXml(d.LayersInfoTree))
+    {
+    }
+    bool operator==(const Snapshot&) const = default;
+};
+
+std::string openError(Document& d, const QString& path)
+{
+    try {
+        OpenTemplate(d, path);
+    } catch (const TemplateError& e) {
+        return e.message().toStdString();
+    }
+    return "(no error)";
+}
+
+QByteArray layerXml(std::initializer_list<std::pair<QByteArray, QByteArray>> layers)
+{
+    XmlDocument t;
+    t.root = XmlElement("LayersInfo");
+    XmlElement& list = t.root.addChild("Layers");
+    int i = 0;
+    for (const auto& [name, attrs] : layers) {
+        XmlElement& e = list.addChild("Layer" + QByteArray::number(i++), name);
+        for (const QByteArray& kv : attrs.split(' ')) {
+            const int eq = kv.indexOf('=');
+            if (eq > 0)
+                e.addAttribute(kv.left(eq), kv.mid(eq + 1));
+        }
+    }
+    return writeXml(t);
+}
+
+const QByteArray kAllAttrs = "X=16 Y=21 Alpha=255 Visible=-1 Icon=5 ID=Cover";
+
+QByteArray infoXml(const QByteArray& version)
+{
+    XmlDocument t;
+    t.root = XmlElement("Corvane");
+    t.root.addChild("info").addChild("version", version);
+    return writeXml(t);
+}
+
+} // namespace
+
+TEST(TemplateIo, RoundTripKeepsTheDocument)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rich.cvt");
+    Document a;
+    fillRichDocument(a);
+    SaveTemplate(a, path);
+    EXPECT_FALSE(a.DocumentModified);
+    EXPECT_EQ(a.DocumentTitle, "rich.cvt");
+    EXPECT_EQ(a.Caption, "rich.cvt - Corvane-T v1.3 Lite");
+    EXPECT_EQ(a.Package.FileName(), path);
+
+    Document b;
+    b.DocumentModified = true;
+    const TemplateOpened r = OpenTemplate(b, path);
+    EXPECT_TRUE(r.layersRead);
+    EXPECT_TRUE(r.avatarRead);
+    EXPECT_TRUE(r.coverRead);
+    EXPECT_FALSE(r.facebook);
+    expectSameLayers(a, b);
+    // The cover goes back to its place; a blend mode is not kept.
+    EXPECT_EQ(b.DocumentLayers.layerOffset(0), QPoint(16, 21));
+    EXPECT_EQ(b.DocumentLayers.blendOperation(1), BlendOperation::Normal);
+    EXPECT_TRUE(b.DocumentLayers.isOwned(0));
+    // The saved avatar is the unfiltered one.
+    EXPECT_EQ(b.AvatarImage, a.AvatarUnfiltered);
+    EXPECT_EQ(b.AvatarUnfiltered, a.AvatarUnfiltered);
+    EXPECT_EQ(textSettingsBytes(a), textSettingsBytes(b));
+    EXPECT_EQ(b.textSettings("hello")->childValue("Text"), kAccented.toUtf8() + "\r\n& more");
+
+    EXPECT_EQ(b.DocumentTitle, "rich.cvt");
+    EXPECT_EQ(b.Caption, "rich.cvt - Corvane-T v1.3 Lite");
+    EXPECT_EQ(b.CoverFileName, "rich.cvt/Cover Photo.png");
+    EXPECT_TRUE(b.CoverFromTemplate);
+    EXPECT_TRUE(b.AvatarFromTemplate);
+    EXPECT_TRUE(b.DocumentModified); // an open leaves the flag alone
+    EXPECT_FALSE(r.fitsHeader);      // 600 x 300
+}
+
+TEST(TemplateIo, SavingIsByteStable)
+{
+    QTemporaryDir dir;
+    Document a;
+    fillRichDocument(a);
+    SaveTemplate(a, dir.filePath("1.cvt"));
+    SaveTemplate(a, dir.filePath("2.cvt"));
+    const QByteArray first = readFile(dir.filePath("1.cvt"));
+    EXPECT_EQ(first, readFile(dir.filePath("2.cvt")));
+    EXPECT_EQ(first, templateBytes(a));
+
+    // Opened and saved again, the same bytes come back.
+    Document b;
+    OpenTemplate(b, dir.filePath("1.cvt"));
+    b.DocumentLayers.setLayerOffset(0, QPoint(-20, 5)); // where the saved document had it
+    SaveTemplate(b, dir.filePath("3.cvt"));
+    EXPECT_EQ(first, readFile(dir.filePath("3.cvt")));
+}
+
+TEST(TemplateIo, MembersAndXmlBytes)
+{
+    Document d;
+    d.addLayer(Bitmap(3, 2, Pixel(1, 2, 3)), {-3, 40}, 128, QStringLiteral("Caf\u00e9 & co"), "Say \"hi\"",
+               ImageLayer, false);
+    const TemplatePackage p = TemplatePackage::fromBytes(templateBytes(d), "t.cvt");
+    ASSERT_EQ(p.memberCount(), 4); // no avatar member for a transparent avatar
+    EXPECT_EQ(p.entry(0).name, "Cover Photo.png");
+    EXPECT_EQ(p.entry(1).name, "Caf\xC3\xA9 & co.png");
+    EXPECT_EQ(p.entry(2).name, "info.xml");
+    EXPECT_EQ(p.entry(3).name, "layers.xml");
+
+    EXPECT_EQ(p.memberAt(2), QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n"
+                                        "<Corvane>\r\n"
+                                        "  <info>\r\n"
+                                        "    <version>t</version>\r\n"
+                                        "  </info>\r\n"
+                                        "</Corvane>\r\n"));
+    EXPECT_EQ(p.memberAt(3),
+              QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n"
+                         "<LayersInfo>\r\n"
+                         "  <Layers>\r\n"
+                         "    <Layer0 X=\"16\" Y=\"21\" Alpha=\"255\" Visible=\"-1\" Icon=\"5\" ID=\"Cover Photo\">"
+                         "Cover Photo</Layer0>\r\n"
+                         "    <Layer1 X=\"-3\" Y=\"40\" Alpha=\"128\" Visible=\"0\" Icon=\"2\" ID=\"Say &quot;hi&quot;\">"
+                         "Caf&#xC3;&#xA9; &amp; co</Layer1>\r\n"
+                         "  </Layers>\r\n"
+                         "</LayersInfo>\r\n"));
+    // An opaque layer is stored as RGB without alpha.
+    EXPECT_EQ(p.memberAt(1).at(25), char(2));
+}
+
+TEST(TemplateIo, TextSettingsComeBeforeInfo)
+{
+    QTemporaryDir dir;
+    Document d;
+    SaveTemplate(d, dir.filePath("a.cvt"));
+    d.TextSettingsTree.root.addChild("Late").addChild("FontSize", "12");
+    SaveTemplate(d, dir.filePath("a.cvt"));
+    const auto& children = d.TextSettingsTree.root.children;
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].name, "Late");
+    EXPECT_EQ(children[1].name, "info");
+    const QByteArray info = *TemplatePackage::load(dir.filePath("a.cvt")).member(QStringLiteral("info.xml"));
+    EXPECT_LT(info.indexOf("<Late>"), info.indexOf("<info>"));
+}
+
+TEST(TemplateIo, LayerNamesTheContainerShortensOrRepeats)
+{
+    // Equal names and names with a folder part still read back their own pictures.
+    QTemporaryDir dir;
+    Document a;
+    a.addLayer(test::photoLike(10, 10, 1), {}, 255, "photo", "photo", ImageLayer);
+    a.addLayer(test::photoLike(12, 8, 2), {}, 255, "Photo", "Photo", ImageLayer);
+    a.addLayer(test::photoLike(7, 7, 3), {}, 255, "logos/brand:big", "brand", ImageLayer);
+    SaveTemplate(a, dir.filePath("names.cvt"));
+    Document b;
+    OpenTemplate(b, dir.filePath("names.cvt"));
+    expectSameLayers(a, b);
+}
+
+TEST(TemplateIo, FacebookTemplates)
+{
+    QTemporaryDir dir;
+    const Bitmap avatar = test::photoLike(100, 100, 7);
+    const Bitmap cover = test::photoLike(851, 315, 8);
+    const Bitmap bokeh = test::photoLike(40, 30, 9, 120);
+    const auto makeTemplate = [&](const QByteArray& version) {
+        TemplatePackage p;
+        p.addMember(QByteArrayView("Avatar.png"), encodePngMember(avatar));
+        p.addMember(QByteArrayView("Bokeh.png"), encodePngMember(bokeh));
+        p.addMember(QByteArrayView("Cover.png"), encodePngMember(cover));
+        p.addMember(QByteArrayView("info.xml"), infoXml(version));
+        p.addMember(QByteArrayView("layers.xml"),
+                    layerXml({{"Bokeh", "X=5 Y=6 Alpha=200 Visible=-1 Icon=2 ID=Bokeh"}}));
+        const QString path = dir.filePath(QString::fromLatin1(version) + ".cvl");
+        p.save(path);
+        return path;
+    };
+
+    struct Case {
+        QByteArray version;
+        bool answer;
+        bool asked, converted;
+    };
+    const Case cases[] = {
+        {"plus", true, true, true},
+        {"plus", false, true, false},
+        {"Plus", true, false, false}, // letter case counts: an ordinary template
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version.toStdString() + (c.answer ? " yes" : " no"));
+        const QString path = makeTemplate(c.version);
+        Document d;
+        const Bitmap before = test::photoLike(73, 73, 11);
+        d.setAvatar(before);
+        QStringList asked;
+        const TemplateOpened r = OpenTemplate(d, path, [&](const QString& title, const QString& text) {
+            asked << title << text;
+            return c.answer;
+        });
+        EXPECT_EQ(!asked.isEmpty(), c.asked);
+        if (c.asked)
+            EXPECT_EQ(asked, QStringList({"Continue?",
+                                          "The template was made for Facebook.\rDo you want to convert it for Twitter?"}));
+        EXPECT_EQ(r.converted, c.converted);
+        EXPECT_EQ(d.DocumentLayers.layerName(0), "Bokeh");
+        EXPECT_EQ(d.DocumentLayers.layerOffset(0), QPoint(5, 6));
+        EXPECT_EQ(d.DocumentLayers.layerOpacity(0), 200);
+        if (c.converted) {
+            ASSERT_EQ(d.layerCount(), 2);
+            EXPECT_EQ(d.DocumentLayers.layerBitmap(1).size(), QSize(632, 260));
+            EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(16, 21));
+            EXPECT_EQ(d.entry(1), (LayerEntry{"Cover Photo", CoverLayer, true}));
+            EXPECT_EQ(d.CoverPhoto, cover);
+            EXPECT_EQ(d.AvatarImage.size(), QSize(73, 73));
+            EXPECT_TRUE(d.AvatarFromTemplate);
+            EXPECT_TRUE(d.CoverFromTemplate);
+            EXPECT_EQ(d.CoverFileName, QString::fromLatin1(c.version) + ".cvl/Cover.png");
+        } else if (c.asked) {
+            EXPECT_EQ(d.layerCount(), 1);
+            EXPECT_EQ(d.AvatarImage, before);
+            EXPECT_FALSE(d.AvatarFromTemplate);
+            EXPECT_FALSE(d.CoverFromTemplate);
+        } else {
+            EXPECT_EQ(d.layerCount(), 1);
+            EXPECT_EQ(d.AvatarImage, avatar); // read as it is, not resized
+            EXPECT_FALSE(d.CoverFromTemplate); // no "Cover Photo.png"
+        }
+    }
+}
+
+TEST(TemplateIo, TemplateWithoutLayersKeepsACoverLayer)
+{
+    QTemporaryDir dir;
+    TemplatePackage p;
+    p.addMember(QByteArrayView("info.xml"), infoXml("t"));
+    p.save(dir.filePath("bare.cvt"));
+    Document d;
+    d.addLayer(Bitmap(5, 5), {}, 255, "x", "x", ImageLayer);
+    const TemplateOpened r = OpenTemplate(d, dir.filePath("bare.cvt"));
+    EXPECT_FALSE(r.layersRead);
+    ASSERT_EQ(d.layerCount(), 1);
+    EXPECT_EQ(d.entry(0), (LayerEntry{"Cover Photo", CoverLayer, true}));
+    EXPECT_EQ(d.cover(), Bitmap(520, 260));
+}
+
+TEST(TemplateIo, FailedOpenLeavesTheDocumentAsItWas)
+{
+    QTemporaryDir dir;
+    const QByteArray png = encodePngMember(Bitmap(4, 4, Pixel(9, 9, 9)));
+    const auto package = [](std::initializer_list<std::pair<const char*, QByteArray>> members) {
+        TemplatePackage p;
+        for (const auto& [name, data] : members)
+            p.addMember(QByteArrayView(name), data);
+        return p.toBytes();
+    };
+    QByteArray hugePng = png;
+    hugePng.replace(16, 8, QByteArray("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8)); // 100000 x 100000
+
+    struct Case {
+        const char* what;
+        QByteArray file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not a package", "hello, world", "This is not PAK file"},
+        {"no info.xml", package({{"Cover.png", png}}), "\"info.xml\""},
+        {"unreadable info.xml", package({{"info.xml", "<Corvane><info>"}}), "info.xml"},
+        {"no Layers element", package({{"info.xml", infoXml("t")}, {"layers.xml", "<LayersInfo/>"}}), "Layers"},
+        {"attribute missing",
+         package({{"Cover.png", png},
+                  {"info.xml", infoXml("t")},
+                  {"layers.xml", layerXml({{"Cover", "X=16 Y=21 Alpha=255 Visible=-1 ID=Cover"}})}}),
+         "\"Icon\""},
+        {"picture missing",
+         package({{"info.xml", infoXml("t")}, {"layers.xml", layerXml({{"Ghost", kAllAttrs}})}}), "Ghost.png"},
+        {"picture not a PNG",
+         package({{"Ghost.png", "GIF89a...."}, {"info.xml", infoXml("t")}, {"layers.xml", layerXml({{"Ghost", kAllAttrs}})}}),
+         "Ghost.png"},
+        {"picture too large",
+         package({{"Ghost.png", hugePng}, {"info.xml", infoXml("t")}, {"layers.xml", layerXml({{"Ghost", kAllAttrs}})}}),
+         "Ghost.png"},
+        {"bad avatar",
+         package({{"Avatar.png", "nope"}, {"info.xml", infoXml("t")}}), "Avatar.png"},
+    };
+
+    // The document holds an opened template with changes on top.
+    Document d;
+    fillRichDocument(d, 10);
+    SaveTemplate(d, dir.filePath("good.cvt"));
+    OpenTemplate(d, dir.filePath("good.cvt"));
+    d.addLayer(Bitmap(3, 3, Pixel(1, 1, 1)), {7, 7}, 10, "Extra", "Extra", ImageLayer);
+    d.DocumentModified = true;
+    const Snapshot before(d);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QString::fromLatin1(c.what) + ".cvt");
+        writeFile(path, c.file);
+        const std::string message = openError(d, path);
+        EXPECT_NE(message.find(path.toStdString()), std::string::npos) << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_TRUE(Snapshot(d) == before);
+    }
+    EXPECT_NE(openError(d, dir.filePath("absent.cvt")), "(no error)");
+    EXPECT_TRUE(Snapshot(d) == before);
+}
+
+TEST(TemplateIo, FailedSaveKeepsThePreviousFileAndTheFlag)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.cvt");
+    Document d;
+    SaveTemplate(d, path);
+    const QByteArray previous = readFile(path);
+
+    // A layer name the container cannot hold makes the save fail.
+    d.addLayer(Bitmap(2, 2), {}, 255, QString(130, QLatin1Char('n')), "long", ImageLayer);
+    d.DocumentModified = true;
+    d.DocumentTitle = "mine";
+    EXPECT_THROW(SaveTemplate(d, path), TemplateError);
+    EXPECT_EQ(readFile(path), previous);
+    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_EQ(d.DocumentTitle, "mine");
+
+    d.removeLayer(1);
+    EXPECT_THROW(SaveTemplate(d, dir.filePath("no/such/folder/x.cvt")), TemplateError);
+    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_EQ(d.Package.FileName(), path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.cvt"}); // no temporary left
+}
+
+TEST(TemplateIo, FileNamesAndTextureNames)
+{
+    EXPECT_EQ(templateFileName("/x/work"), "/x/work.cvt");
+    EXPECT_EQ(templateFileName("/x/work.cvt"), "/x/work.cvt");
+    EXPECT_EQ(templateFileName("/x/work.cvl"), "/x/work.cvl");
+
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"Wood.cvx", true}, {"Marble 2.cvx", true}, {"", false}, {"..", false}, {".", false},
+        {"../secret.cvx", false}, {"a/b.cvx", false}, {"a\\b.cvx", false}, {"C:evil.cvx", false},
+        {"/etc/passwd", false}, {"x..cvx", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isSafeTextureName(QString::fromUtf8(c.name)), c.safe) << c.name;
+        EXPECT_EQ(textureFilePath("/data/Textures", QString::fromUtf8(c.name)).isEmpty(), !c.safe) << c.name;
+    }
+    EXPECT_EQ(textureFilePath("/data/Textures", "Wood.cvx"), "/data/Textures/Wood.cvx");
+}
