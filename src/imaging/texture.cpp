@@ -1,0 +1,72 @@
+#include "imaging/texture.h"
+
+#include "imaging/parallel.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvane {
+
+Bitmap LoadTextureAsPng(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("\"%1\": the texture cannot be opened (%2)").arg(path, file.errorString());
+        return {};
+    }
+    QImageReader reader(&file, "png");
+    // PNG only: no guessing from the content or the name.
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false);
+    const QSize sz = reader.size();
+    if (sz.isValid() && qint64(sz.width()) * sz.height() > kMaxPicturePixels) {
+        if (error)
+            *error = QStringLiteral("\"%1\": the texture is too large (%2 x %3 pixels)")
+                         .arg(path).arg(sz.width()).arg(sz.height());
+        return {};
+    }
+    QImage img;
+    if (!reader.read(&img) || img.isNull()) {
+        if (error)
+            *error = QStringLiteral("\"%1\": the texture is not a readable PNG picture (%2)")
+                         .arg(path, reader.errorString());
+        return {};
+    }
+    return Bitmap(img);
+}
+
+Bitmap LoadTexture(const QString& path, QString* error)
+{
+    if (path.endsWith(QLatin1String(".cvx"), Qt::CaseSensitive))
+        return LoadTextureAsPng(path, error);
+    return Bitmap::load(path, error);
+}
+
+void TileFill(Bitmap& target, const Bitmap& tile)
+{
+    if (target.isEmpty() || tile.isEmpty())
+        return;
+    const int W = target.width(), tw = tile.width(), th = tile.height();
+    target.row(0); // detach from shared copies before the rows are written in parallel
+    parallelFor(target.height(), 64, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const Pixel* src = tile.row(y % th);
+            Pixel* dst = target.row(y);
+            for (int x = 0; x < W; x += tw)
+                std::memcpy(dst + x, src, size_t(std::min(tw, W - x)) * sizeof(Pixel));
+        }
+    });
+}
+
+Bitmap TiledBitmap(const Bitmap& tile, int width, int height)
+{
+    Bitmap out(width, height);
+    TileFill(out, tile);
+    return out;
+}
+
+} // namespace corvane
