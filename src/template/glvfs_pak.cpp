@@ -290,26 +290,6 @@ void TGLVfsPAK::CloseAllPackages()
     m_fileName.clear();
 }
 
-bool TGLVfsPAK::HasMember(const QString& name) const
-{
-    return m_package && m_package->hasMember(name);
-}
-
-bool TGLVfsPAK::HasMember(QByteArrayView name) const
-{
-    return m_package && m_package->hasMember(name);
-}
-
-std::optional<QByteArray> TGLVfsPAK::ReadMember(const QString& name) const
-{
-    return m_package ? m_package->member(name) : std::nullopt;
-}
-
-std::optional<QByteArray> TGLVfsPAK::ReadMember(QByteArrayView name) const
-{
-    return m_package ? m_package->member(name) : std::nullopt;
-}
-
 QByteArray TGLVfsPAK::ReadMemberAt(int index) const
 {
     if (!m_package || index < 0 || index >= m_package->memberCount())
@@ -322,16 +302,6 @@ TemplatePackage& TGLVfsPAK::current()
     if (!m_package)
         throw TemplateError(QStringLiteral("No package is open"));
     return *m_package;
-}
-
-void TGLVfsPAK::AddMember(const QString& name, QByteArray data)
-{
-    current().addMember(name, std::move(data));
-}
-
-void TGLVfsPAK::AddMember(QByteArrayView name, QByteArray data)
-{
-    current().addMember(name, std::move(data));
 }
 
 void TGLVfsPAK::CommitPackage()

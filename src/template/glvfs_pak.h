@@ -55,8 +55,10 @@ public:
     // Index of the first member of that name (case-insensitive), or -1.
     int indexOf(QByteArrayView name) const;
     int indexOf(const QString& name) const { return indexOf(QByteArrayView(name.toUtf8())); }
-    bool hasMember(QByteArrayView name) const { return indexOf(name) >= 0; }
-    bool hasMember(const QString& name) const { return indexOf(name) >= 0; }
+    int indexOf(const QByteArray& name) const { return indexOf(QByteArrayView(name)); }
+    int indexOf(const char* name) const { return indexOf(QByteArrayView(name)); }
+    template <typename Name>
+    bool hasMember(const Name& name) const { return indexOf(name) >= 0; }
 
     // The member's bytes without copying; valid while the package lives and
     // is not changed.
@@ -66,6 +68,8 @@ public:
     // The first member of that name, or none.
     std::optional<QByteArray> member(QByteArrayView name) const;
     std::optional<QByteArray> member(const QString& name) const { return member(QByteArrayView(name.toUtf8())); }
+    std::optional<QByteArray> member(const QByteArray& name) const { return member(QByteArrayView(name)); }
+    std::optional<QByteArray> member(const char* name) const { return member(QByteArrayView(name)); }
 
     // The name as it would be stored: the part after the last "\", "/" or ":".
     static QByteArray storedName(QByteArrayView name);
@@ -76,6 +80,8 @@ public:
     // caller move the data in without a copy.
     void addMember(QByteArrayView name, QByteArray data);
     void addMember(const QString& name, QByteArray data) { addMember(QByteArrayView(name.toUtf8()), std::move(data)); }
+    void addMember(const QByteArray& name, QByteArray data) { addMember(QByteArrayView(name), std::move(data)); }
+    void addMember(const char* name, QByteArray data) { addMember(QByteArrayView(name), std::move(data)); }
 
     // Size of the whole package as toBytes/save write it.
     qint64 size() const;
@@ -124,19 +130,23 @@ public:
     bool IsOpen() const { return m_package.has_value(); }
     const QString& FileName() const { return m_fileName; }
 
-    bool HasMember(const QString& name) const;
-    bool HasMember(QByteArrayView name) const;
+    // Names as for TemplatePackage: QString (UTF-8), QByteArray, QByteArrayView or a literal.
+    template <typename Name>
+    bool HasMember(const Name& name) const { return m_package && m_package->hasMember(name); }
     // The first member of that name, or none (also when no package is current).
-    std::optional<QByteArray> ReadMember(const QString& name) const;
-    std::optional<QByteArray> ReadMember(QByteArrayView name) const;
+    template <typename Name>
+    std::optional<QByteArray> ReadMember(const Name& name) const
+    {
+        return m_package ? m_package->member(name) : std::nullopt;
+    }
     // The member at a directory index; throws TemplateError when out of range.
     QByteArray ReadMemberAt(int index) const;
     int MemberCount() const { return m_package ? m_package->memberCount() : 0; }
 
     // Appends to the current package in memory; throws TemplateError when no
     // package is current or the name cannot be stored.
-    void AddMember(const QString& name, QByteArray data);
-    void AddMember(QByteArrayView name, QByteArray data);
+    template <typename Name>
+    void AddMember(const Name& name, QByteArray data) { current().addMember(name, std::move(data)); }
     // Writes the current package to its file (temporary file + rename).
     void CommitPackage();
 

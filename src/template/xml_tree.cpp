@@ -272,7 +272,7 @@ void Reader::decode(const char* from, const char* to, QByteArray& out) const
             return;
         }
         out.append(from, amp - from);
-        const char* semi = static_cast<const char*>(std::memchr(amp, ';', size_t(qMin<qsizetype>(to - amp, 12))));
+        const char* semi = static_cast<const char*>(std::memchr(amp, ';', size_t(qMin<qsizetype>(to - amp, 32))));
         if (!semi)
             fail(QStringLiteral("a \"&\" that does not start a reference"), amp);
         const QByteArrayView ref(amp + 1, semi - amp - 1);

@@ -31,6 +31,8 @@ namespace corvane {
 struct XmlAttribute {
     QByteArray name;
     QByteArray value;
+
+    friend bool operator==(const XmlAttribute&, const XmlAttribute&) = default;
 };
 
 // One element: name, attributes in order, value (text content) and children.

@@ -1,0 +1,108 @@
+#include "template/png_member.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+quint32 crc32(QByteArrayView data)
+{
+    quint32 c = 0xFFFFFFFF;
+    for (char ch : data) {
+        c ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFF;
+}
+
+QByteArray be32(quint32 v)
+{
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(b, 4);
+}
+
+QByteArray chunk(const QByteArray& type, const QByteArray& body)
+{
+    return be32(quint32(body.size())) + type + body + be32(crc32(type + body));
+}
+
+// A PNG signature and a well-formed header chunk claiming the given size,
+// followed by an empty image data chunk and the end chunk.
+QByteArray pngClaiming(quint32 w, quint32 h)
+{
+    const QByteArray ihdr = be32(w) + be32(h) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", {}) + chunk("IEND", {});
+}
+
+std::string decodeError(const QByteArray& data)
+{
+    try {
+        decodePngMember(data, QStringLiteral("\"t.cvt\" member \"Layer.png\""));
+    } catch (const TemplateError& e) {
+        return e.message().toStdString();
+    }
+    return "(no error)";
+}
+
+} // namespace
+
+TEST(PngMember, OpaquePicturesAreWrittenWithoutAlpha)
+{
+    const Bitmap opaque = test::photoLike(37, 23, 3);
+    Bitmap translucent = opaque;
+    translucent.setPixel(36, 22, Pixel(1, 2, 3, 254));
+    translucent.setPixel(0, 0, Pixel(0, 0, 0, 0));
+
+    struct Case {
+        const Bitmap* bitmap;
+        char colourType;
+    } cases[] = {{&opaque, 2}, {&translucent, 6}};
+    for (const Case& c : cases) {
+        const QByteArray png = encodePngMember(*c.bitmap);
+        ASSERT_EQ(pngHeaderSize(png), QSize(37, 23));
+        EXPECT_EQ(png[24], 8) << "bit depth";
+        EXPECT_EQ(png[25], c.colourType) << "colour type";
+        EXPECT_EQ(encodePngMember(*c.bitmap), png) << "same picture, same bytes";
+        const Bitmap back = decodePngMember(png, QStringLiteral("member"));
+        EXPECT_TRUE(back == *c.bitmap);
+        EXPECT_EQ(back.image().format(), QImage::Format_ARGB32);
+    }
+    EXPECT_TRUE(isOpaque(opaque));
+    EXPECT_FALSE(isOpaque(translucent));
+    EXPECT_THROW(encodePngMember(Bitmap()), TemplateError);
+}
+
+TEST(PngMember, RefusesWhatIsNotAReasonablePng)
+{
+    const QByteArray good = encodePngMember(Bitmap(4, 3, Pixel(9, 8, 7)));
+    const QString what = QStringLiteral("\"t.cvt\" member \"Layer.png\"");
+    EXPECT_EQ(pngHeaderSize(pngClaiming(100000, 100000)), QSize(100000, 100000));
+    struct Case {
+        const char* label;
+        QByteArray data;
+        std::string message;
+    } cases[] = {
+        {"empty", QByteArray(), "\"t.cvt\" member \"Layer.png\": not a PNG picture"},
+        {"text", "<?xml version=\"1.0\"?><A/>", "\"t.cvt\" member \"Layer.png\": not a PNG picture"},
+        {"bitmap file", QByteArray("BM") + QByteArray(60, '\0'), "\"t.cvt\" member \"Layer.png\": not a PNG picture"},
+        {"signature only", good.left(8), "\"t.cvt\" member \"Layer.png\": not a PNG picture"},
+        {"huge", pngClaiming(100000, 100000),
+         "\"t.cvt\" member \"Layer.png\": the picture claims 100000 x 100000 pixels, which is empty or too large"},
+        {"beyond 31 bits", pngClaiming(0xFFFFFFFF, 1),
+         "\"t.cvt\" member \"Layer.png\": the picture claims 2147483647 x 1 pixels, which is empty or too large"},
+        {"zero width", pngClaiming(0, 10),
+         "\"t.cvt\" member \"Layer.png\": the picture claims 0 x 10 pixels, which is empty or too large"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeError(c.data), c.message) << c.label;
+
+    // Cut short or with an empty image: the decoder's own error, not a crash.
+    for (const QByteArray& broken : {good.left(good.size() - 20), pngClaiming(2, 2)}) {
+        const std::string e = decodeError(broken);
+        EXPECT_EQ(e.rfind("\"t.cvt\" member \"Layer.png\": the PNG picture cannot be read", 0), 0u) << e;
+    }
+}
