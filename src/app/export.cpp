@@ -17,17 +17,25 @@ QString exportFileName(const QString& path)
     return path;
 }
 
-QString writeExportPicture(const Bitmap& picture, const QString& path, QString* error)
+QString exportWriterError(const QString& path)
 {
     const QString target = exportFileName(path);
     const QString ext = QFileInfo(target).suffix().toLower();
     static const QStringList writable = {QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("jpg"),
                                          QStringLiteral("jpeg")};
-    if (!writable.contains(ext)) {
+    if (writable.contains(ext))
+        return {};
+    return QStringLiteral("\"%1\" cannot be written: there is no picture writer for \".%2\" files "
+                          "(use .png, .bmp or .jpg)")
+        .arg(target, ext);
+}
+
+QString writeExportPicture(const Bitmap& picture, const QString& path, QString* error)
+{
+    const QString target = exportFileName(path);
+    if (const QString e = exportWriterError(target); !e.isEmpty()) {
         if (error)
-            *error = QStringLiteral("\"%1\" cannot be written: there is no picture writer for \"%2\" files "
-                                    "(use .png, .bmp or .jpg)")
-                         .arg(target, ext.isEmpty() ? QStringLiteral(".") : QStringLiteral(".") + ext);
+            *error = e;
         return {};
     }
     if (!picture.save(target, error))

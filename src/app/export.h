@@ -19,6 +19,10 @@ inline const Bitmap& exportedAvatar(const Document& document) { return document.
 // The file name a picture is written to: a name without extension gets ".png".
 QString exportFileName(const QString& path);
 
+// Empty when a picture can be written under that name (after exportFileName);
+// otherwise the message saying that no picture writer takes its extension.
+QString exportWriterError(const QString& path);
+
 // Writes a picture by the extension of the file name: ".png" as PNG with its
 // alpha channel, ".bmp" as BMP, ".jpg"/".jpeg" as JPEG; a name without
 // extension gets ".png". An extension with no writer, or a file that cannot

@@ -1,5 +1,11 @@
-// corvane-cli compose, gamma and sample: the composition core from the command line.
+// corvane-cli compose, gamma and sample: the composition core from the command line,
+// and a sample template rendered headless.
 #include "cli/cli.h"
+
+#include "app/document.h"
+#include "app/export.h"
+#include "app/preview.h"
+#include "template/template_io.h"
 
 #include "imaging/bitmap.h"
 #include "imaging/gamma.h"
@@ -100,8 +106,10 @@ int printGamma(const QStringList& args, Io& io)
     return kExitOk;
 }
 
-// A small sample stack drawn by code: a sky gradient, a sun and a
-// half-transparent band, flattened into OUTDIR/sample.png.
+// A sample document drawn by code: a sky gradient as the cover photo, a sun,
+// a half-transparent band and a few soft discs, with an avatar cut from the
+// header. It is saved as OUTDIR/sample.cvt, opened again from there and its
+// header, avatar and mock-up preview are written beside it.
 int sample(const QStringList& args, Io& io)
 {
     const QStringList pos = ArgReader(args).positionals();
@@ -109,6 +117,9 @@ int sample(const QStringList& args, Io& io)
         throw UsageError(QStringLiteral("an output folder is needed"));
     if (!QDir().mkpath(pos.first()))
         throw Failure(QStringLiteral("\"%1\": the folder cannot be created").arg(pos.first()));
+    const QDir outDir(pos.first());
+
+    Document doc;
     Bitmap sky(520, 260);
     {
         QPainter p(&sky.image());
@@ -117,6 +128,7 @@ int sample(const QStringList& args, Io& io)
         g.setColorAt(1, QColor(250, 170, 90));
         p.fillRect(sky.image().rect(), g);
     }
+    doc.setCover(sky);
     Bitmap sun(160, 160);
     {
         QPainter p(&sun.image());
@@ -129,17 +141,61 @@ int sample(const QStringList& args, Io& io)
         p.setBrush(g);
         p.drawEllipse(0, 0, 160, 160);
     }
-    Bitmap band(520, 60, Pixel(20, 30, 40, 140));
-    LayeredBitmap stack(550, 350);
-    stack.addLayer(sky, QPoint(16, 21), 255, QStringLiteral("Cover Photo"));
-    stack.addLayer(sun, QPoint(300, 40), 255, QStringLiteral("Sun"));
-    stack.addLayer(band, QPoint(16, 221), 200, QStringLiteral("Band"));
-    const Bitmap header = FlattenStack(stack, QRect(16, 21, 520, 260));
-    const QString out = QDir(pos.first()).filePath(QStringLiteral("sample.png"));
-    QString error;
-    if (!header.save(out, &error))
-        throw Failure(error);
-    io.out << "Sample header written to " << QFileInfo(out).absoluteFilePath() << "\n";
+    doc.addLayer(sun, QPoint(300, 40), 255, QStringLiteral("Sun"), QStringLiteral("Sun"), ImageLayer);
+    doc.addLayer(Bitmap(520, 60, Pixel(20, 30, 40, 140)), QPoint(16, 221), 200, QStringLiteral("Band"),
+                 QStringLiteral("Band"), ImageLayer);
+    Bitmap discs(520, 260);
+    {
+        QPainter p(&discs.image());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const int spots[][3] = {{40, 60, 18}, {110, 150, 26}, {190, 40, 12}, {420, 190, 22}, {470, 70, 16}};
+        for (const auto& s : spots) {
+            QRadialGradient g(s[0], s[1], s[2]);
+            g.setColorAt(0, QColor(255, 255, 255, 150));
+            g.setColorAt(1, QColor(255, 255, 255, 0));
+            p.setBrush(g);
+            p.drawEllipse(QPoint(s[0], s[1]), s[2], s[2]);
+        }
+    }
+    doc.addLayer(discs, QPoint(16, 21), 255, QStringLiteral("Bokeh"), QStringLiteral("Bokeh"), ImageLayer);
+    // The avatar: a disc with a ring, cut from the header behind it.
+    Bitmap avatar = doc.flatten().copy(doc.layout().avatar);
+    {
+        QPainter p(&avatar.image());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 255, 255), 4));
+        p.setBrush(QColor(40, 120, 200));
+        p.drawEllipse(QRectF(10.5, 10.5, 52, 52));
+    }
+    doc.setAvatar(avatar);
+
+    const QString templatePath = outDir.filePath(QStringLiteral("sample.cvt"));
+    Document opened;
+    try {
+        SaveTemplate(doc, templatePath);
+        OpenTemplate(opened, templatePath);
+    } catch (const TemplateError& e) {
+        throw Failure(e.message());
+    }
+    const struct {
+        const char* what;
+        const char* file;
+        Bitmap picture;
+    } outputs[] = {
+        {"header", "sample.png", exportedHeader(opened)},
+        {"avatar", "sample-avatar.png", exportedAvatar(opened)},
+        {"preview", "sample-preview.png", composePreview(opened)},
+    };
+    io.out << "Sample template written to " << QFileInfo(templatePath).absoluteFilePath() << "\n";
+    for (const auto& o : outputs) {
+        const QString out = outDir.filePath(QString::fromLatin1(o.file));
+        QString error;
+        if (writeExportPicture(o.picture, out, &error).isEmpty())
+            throw Failure(error);
+        io.out << "Sample " << o.what << " written to "
+               << QFileInfo(out).absoluteFilePath() << "\n";
+    }
     return kExitOk;
 }
 

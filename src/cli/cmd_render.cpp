@@ -1,0 +1,159 @@
+// corvane-cli render, info and convert: templates without the window.
+#include "cli/cli.h"
+
+#include "app/document.h"
+#include "app/export.h"
+#include "app/preview.h"
+#include "template/template_io.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace corvane::cli {
+
+namespace {
+
+// --convert yes|no: the answer to the Facebook question (default yes).
+bool takeConvert(ArgReader& r)
+{
+    const auto v = r.takeOption(QStringLiteral("--convert"));
+    if (!v)
+        return true;
+    const QString a = v->toLower();
+    if (a == QLatin1String("yes"))
+        return true;
+    if (a == QLatin1String("no"))
+        return false;
+    throw UsageError(QStringLiteral("--convert: \"%1\" is neither yes nor no").arg(*v));
+}
+
+TemplateOpened openTemplate(Document& document, const QString& path, bool convert)
+{
+    try {
+        return OpenTemplate(document, path, [convert](const QString&, const QString&) { return convert; });
+    } catch (const TemplateError& e) {
+        throw Failure(e.message());
+    }
+}
+
+QString kindName(const LayerEntry& e)
+{
+    switch (e.icon) {
+    case DeletedLayer:
+        return QStringLiteral("deleted");
+    case TextLayer:
+        return QStringLiteral("text");
+    case ImageLayer:
+        return QStringLiteral("image");
+    case CoverLayer:
+        return QStringLiteral("cover");
+    default:
+        return QStringLiteral("image(icon %1)").arg(e.icon);
+    }
+}
+
+int render(const QStringList& args, Io& io)
+{
+    ArgReader r(args);
+    const bool convert = takeConvert(r);
+    struct Output {
+        const char* what;
+        QString path;
+        Bitmap (*make)(const Document&);
+    };
+    std::vector<Output> outputs;
+    if (const auto p = r.takeOption(QStringLiteral("--cover")))
+        outputs.push_back({"header", *p, [](const Document& d) { return exportedHeader(d); }});
+    if (const auto p = r.takeOption(QStringLiteral("--avatar")))
+        outputs.push_back({"avatar", *p, [](const Document& d) { return exportedAvatar(d); }});
+    if (const auto p = r.takeOption(QStringLiteral("--preview")))
+        outputs.push_back({"preview", *p, [](const Document& d) { return composePreview(d); }});
+    const QStringList pos = r.positionals();
+    if (pos.size() != 1)
+        throw UsageError(QStringLiteral("one template file is needed"));
+    if (outputs.empty())
+        throw UsageError(QStringLiteral("nothing to write: give --cover, --avatar and/or --preview"));
+
+    // Refuse a file name no picture writer takes before anything is written.
+    for (const Output& o : outputs)
+        if (const QString error = exportWriterError(o.path); !error.isEmpty())
+            throw Failure(error);
+
+    Document document;
+    openTemplate(document, pos.first(), convert);
+    for (const Output& o : outputs) {
+        const Bitmap picture = o.make(document);
+        QString error;
+        const QString written = writeExportPicture(picture, o.path, &error);
+        if (written.isEmpty())
+            throw Failure(error);
+        io.out << "wrote " << o.what << " " << written << " (" << picture.width() << "x" << picture.height() << ")\n";
+    }
+    return kExitOk;
+}
+
+int info(const QStringList& args, Io& io)
+{
+    ArgReader r(args);
+    const bool convert = takeConvert(r);
+    const QStringList pos = r.positionals();
+    if (pos.size() != 1)
+        throw UsageError(QStringLiteral("one template file is needed"));
+    Document d;
+    const TemplateOpened opened = openTemplate(d, pos.first(), convert);
+
+    io.out << "template: " << QFileInfo(pos.first()).fileName() << "\n";
+    if (opened.facebook)
+        io.out << "made for Facebook: " << (opened.converted ? "converted" : "not converted") << "\n";
+    io.out << "layers: " << d.layerCount() << "\n";
+    io.out << "index\tname\tcaption\tkind\tposition\tsize\topacity\tvisible\n";
+    QStringList textLayers;
+    for (int i = 0; i < d.layerCount(); ++i) {
+        const LayeredBitmap& s = d.DocumentLayers;
+        const LayerEntry& e = d.entry(i);
+        const QSize size = s.layerBitmap(i).size();
+        io.out << i << "\t" << s.layerName(i) << "\t" << e.caption << "\t" << kindName(e) << "\t"
+               << positionText(s.layerOffset(i)) << "\t" << size.width() << "x" << size.height() << "\t"
+               << s.layerOpacity(i) << "\t" << (s.layerVisible(i) ? "yes" : "no") << "\n";
+        if (e.icon == TextLayer)
+            textLayers << s.layerName(i);
+    }
+    if (opened.avatarRead)
+        io.out << "avatar: present (" << d.AvatarImage.width() << "x" << d.AvatarImage.height() << ")\n";
+    else
+        io.out << "avatar: none\n";
+    io.out << "text layers: " << (textLayers.isEmpty() ? QStringLiteral("none") : textLayers.join(QStringLiteral(", ")))
+           << "\n";
+    return kExitOk;
+}
+
+int convert(const QStringList& args, Io& io)
+{
+    ArgReader r(args);
+    const bool answer = takeConvert(r);
+    const QStringList pos = r.positionals();
+    if (pos.size() != 2)
+        throw UsageError(QStringLiteral("an input template and an output file are needed"));
+    const QString out = templateFileName(pos[1]);
+    if (QFileInfo(out).suffix().compare(kTemplateExtension, Qt::CaseInsensitive) != 0)
+        throw UsageError(QStringLiteral("\"%1\": templates are written as .%2 files").arg(out, kTemplateExtension));
+    Document d;
+    openTemplate(d, pos[0], answer);
+    try {
+        SaveTemplate(d, out);
+    } catch (const TemplateError& e) {
+        throw Failure(e.message());
+    }
+    io.out << "wrote " << out << " (" << d.layerCount() << " layers)\n";
+    return kExitOk;
+}
+
+const Registrar regRender("render", "render TEMPLATE [--cover OUT] [--avatar OUT] [--preview OUT] [--convert yes|no]",
+                          &render);
+const Registrar regInfo("info", "info TEMPLATE [--convert yes|no]", &info);
+const Registrar regConvert("convert", "convert IN.cvt|IN.cvl OUT.cvt [--convert yes|no]", &convert);
+
+} // namespace
+
+} // namespace corvane::cli
