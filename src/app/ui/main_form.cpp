@@ -190,7 +190,8 @@ void TMainForm::FormCreate()
     createCentral();
     createStatus();
 
-    m_templatesFolder = ensureTemplatesFolder(programFolder());
+    ProgramFolder = programFolder();
+    m_templatesFolder = ensureTemplatesFolder(ProgramFolder);
 
     // The design states first, then the groups that wait for a document go off.
     EnableCoverCommands(false);
@@ -1369,7 +1370,7 @@ void TMainForm::LayerListDblClick()
 
 void TMainForm::MenuItem1Click()
 {
-    const QString help = QDir(programFolder()).filePath(QStringLiteral("Help.html"));
+    const QString help = QDir(ProgramFolder).filePath(QStringLiteral("Help.html"));
     if (QFileInfo::exists(help))
         prompts().openUrl(QUrl::fromLocalFile(help));
     else
@@ -1388,7 +1389,7 @@ void TMainForm::MenuItem17Click() { prompts().openUrl(QUrl(twitterAddress())); }
 
 void TMainForm::QRCodeBtnClick()
 {
-    const QString path = qrPortalPath(programFolder());
+    const QString path = qrPortalPath(ProgramFolder);
     if (QFileInfo::exists(path)) {
         prompts().startProgram(path);
         return;

@@ -70,6 +70,10 @@ public:
     static QString twitterAddress();
     static QString qrGeneratorAddress();
 
+    // The program's own folder, where the help document and the QR generator
+    // host are looked for.
+    QString ProgramFolder;
+
     // The folder "Templates" beside the program, made when missing; where it
     // cannot be made, the same folder in the user's data folder.
     static QString ensureTemplatesFolder(const QString& programFolder);

@@ -1,0 +1,646 @@
+#include "app/ui/main_form.h"
+
+#include "app/cover_commands.h"
+#include "app/ui/prompts.h"
+#include "app/ui/size_box.h"
+#include "app/ui/unsaved_box.h"
+#include "designers/ui/layer_box.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+const Pixel kRed(255, 0, 0);
+const Pixel kBlue(0, 0, 255);
+
+Bitmap coordinates(int w, int h)
+{
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.setPixel(x, y, Pixel(uint8_t(x % 256), uint8_t(y % 256), uint8_t(x / 256)));
+    return b;
+}
+
+class MainForm : public ::testing::Test {
+protected:
+    ScopedScriptedPrompts p;
+    QTemporaryDir dir;
+    TMainForm form;
+
+    bool on(const char* name) const
+    {
+        if (auto* a = form.findChild<QAction*>(name))
+            return a->isEnabled();
+        if (auto* m = form.findChild<QMenu*>(name))
+            return m->isEnabled() && m->menuAction()->isEnabled();
+        if (auto* w = form.findChild<QWidget*>(name))
+            return w->isEnabled();
+        ADD_FAILURE() << "no control " << name;
+        return false;
+    }
+    void expectStates(std::initializer_list<std::pair<const char*, bool>> states) const
+    {
+        for (const auto& [name, enabled] : states)
+            EXPECT_EQ(on(name), enabled) << name;
+    }
+    QString save(const Bitmap& b, const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(b.save(path));
+        return path;
+    }
+    QString garbage(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is no picture at all");
+        return path;
+    }
+    void loadCover(const Bitmap& b, const QString& name = QStringLiteral("cover.png"))
+    {
+        p.openFiles.push_back(save(b, name));
+        form.CoverBtnClick();
+    }
+    Document& doc() { return form.document(); }
+    QListWidget* list() { return form.LayerList; }
+    QStringList panels() const { return {form.statusPanel(0), form.statusPanel(1), form.statusPanel(2)}; }
+};
+
+// Answers a dialog with a fixed modal result.
+std::function<int(QDialog*)> answer(int result)
+{
+    return [result](QDialog*) { return result; };
+}
+
+} // namespace
+
+TEST_F(MainForm, StartUpStates)
+{
+    EXPECT_EQ(form.windowTitle(), "Corvane-T v1.3 Lite");
+    EXPECT_EQ(panels(), QStringList({"No cover image", "", ""}));
+    ASSERT_EQ(list()->count(), 1);
+    EXPECT_EQ(list()->item(0)->text(), "Cover Photo");
+    EXPECT_EQ(list()->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(list()->item(0)->data(Qt::UserRole).toInt(), CoverLayer);
+    EXPECT_TRUE(list()->selectedItems().isEmpty());
+    EXPECT_FALSE(doc().DocumentModified);
+
+    expectStates({{"FileMenu", true},      {"NewImage", true},      {"OpenTemplates", true}, {"UseWizard", true},
+                  {"ExportCover", false},  {"ExportAvatar", false}, {"ExportTemplate", false}, {"QuitItem", true},
+                  {"CoverMenu", false},    {"AvatarMenu", false},   {"LayersMenu", false},   {"HelpMenu", true},
+                  {"ASlice", false},       {"LReset", false},       {"ClearCover", false},   {"AClear", false},
+                  {"RemoveLayer", false},  {"NewBtn", true},        {"SaveBtn", false},      {"CoverBtn", true},
+                  {"ImageBtn", false},     {"TextBtn", false},      {"SocialBtn", false},    {"QRCodeBtn", false},
+                  {"QuitBtn", true},       {"LDelete", false},      {"LProp", false},        {"MenuItem1", true}});
+    EXPECT_FALSE(form.acceptsDroppedFiles());
+
+    // The open and new commands work without a document.
+    p.openFiles.push_back(save(Bitmap(10, 10, kRed), "a.png"));
+    form.findChild<QToolButton*>("CoverBtn")->click();
+    EXPECT_EQ(doc().cover().size(), QSize(10, 10));
+    EXPECT_EQ(p.fileFilters.value(0),
+              "All Supported Graphic Formats (*.bmp *.pbm *.pgm *.ppm *.jpg *.jpeg *.jpe *.jfif *.png *.gif);;"
+              "Bitmaps (*.bmp);;Portable PixMap (*.pbm *.pgm *.ppm);;"
+              "Joint Picture Expert Group (*.jpg *.jpeg *.jpe *.jfif);;Graphics Interchange Format (*.gif);;"
+              "Portable Network Graphic (*.png)");
+}
+
+TEST_F(MainForm, MenuCaptionsShortcutsAndHints)
+{
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+    } items[] = {
+        {"NewImage", "&New...", "Ctrl+N"},
+        {"ExportCover", "Export cover photo", "Ctrl+P"},
+        {"ExportAvatar", "Export avatar image", "Ctrl+I"},
+        {"ExportTemplate", "Export as template", "Ctrl+T"},
+        {"QuitItem", "&Exit", "Ctrl+Q"},
+        {"LoadCover", "&Load  From File", "Ctrl+O"},
+        {"ReloadCover", "Reload", "Ctrl+R"},
+        {"ClearCover", "Clear", "Del"},
+        {"ASlice", "Slice From Cover Photo", "Shift+S"},
+        {"ALoadFromFile", "Generate From File", "Shift+G"},
+        {"AClear", "Clear", "Ctrl+Del"},
+        {"MenuItem1", "Help Index", "F1"},
+        {"RotateCWCover", "Rotate 90° Clockwise", ""},
+        {"LayerOptions", "Layer Properties", ""},
+        {"MenuItem3", "Fill With..", ""},
+    };
+    for (const auto& i : items) {
+        auto* a = form.findChild<QAction*>(i.name);
+        ASSERT_TRUE(a) << i.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(i.caption)) << i.name;
+        EXPECT_EQ(a->shortcut().toString(), i.shortcut) << i.name;
+    }
+    const struct {
+        const char* name;
+        const char* hint;
+    } buttons[] = {
+        {"NewBtn", "Make a new template"},     {"SaveBtn", "Export images and template..."},
+        {"ImageBtn", "Add  a image layer..."}, {"QRCodeBtn", "Insert a QR or MicroQR code"},
+        {"QuitBtn", "Close the app..."},       {"LUp", "Move Layer Up"},
+        {"LProp", "Properties"},
+    };
+    for (const auto& b : buttons)
+        EXPECT_EQ(form.findChild<QToolButton*>(b.name)->toolTip(), b.hint) << b.name;
+    QStringList render;
+    for (QAction* a : form.findChild<QMenu*>("RenderMenu")->actions())
+        render << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(render, QStringList({"White Bokeh", "Random Color Bokeh", "Advanced Bokeh", "-", "Polka Dot"}));
+}
+
+TEST_F(MainForm, NewDocumentEnablesExportsButNotTheSaveButton)
+{
+    form.NewImageClick();
+    EXPECT_EQ(form.windowTitle(), "Untitled  - Corvane-T v1.3 Lite");
+    EXPECT_EQ(panels(), QStringList({"Untitled cover image", "Size: 520x260", "0,0"}));
+    expectStates({{"SaveBtn", false}, {"ExportTemplate", true}, {"ExportCover", true}, {"ResetPos", true},
+                  {"ASlice", true}, {"ClearCover", false}, {"ScaleCover", false}, {"CoverMenu", true},
+                  {"AvatarMenu", true}, {"LayersMenu", true}, {"ImageBtn", true}, {"QRCodeBtn", true},
+                  {"AClear", false}});
+    EXPECT_TRUE(form.acceptsDroppedFiles());
+    EXPECT_FALSE(form.LayersHeader1->isVisibleTo(&form));
+    ASSERT_EQ(list()->count(), 1);
+    EXPECT_EQ(list()->item(0)->text(), "Cover Photo");
+    EXPECT_EQ(doc().DocumentLayers.layerName(0), "Layer1");
+    EXPECT_EQ(doc().cover(), Bitmap(520, 260, Pixel(255, 255, 255)));
+    EXPECT_FALSE(doc().DocumentModified);
+}
+
+TEST_F(MainForm, SelectionSwitchesLayerCommandsByKind)
+{
+    loadCover(Bitmap(30, 30, kRed));
+    // Loading selects the cover entry.
+    ASSERT_EQ(form.selectedIndex(), 0);
+    expectStates({{"RemoveLayer", false}, {"ReloadLayer", false}, {"LDelete", false}, {"LUp", false},
+                  {"LDown", false}, {"CopyLayer", true}, {"VLayer", true}, {"HLayer", true},
+                  {"RotateLayer", true}, {"SizeLayer", true}, {"LayerOptions", true}, {"LReset", true},
+                  {"LCopy", true}, {"LProp", true}});
+    EXPECT_EQ(panels(), QStringList({"Cover Photo", "Size: 30x30", "16,21"}));
+
+    doc().addLayer(Bitmap(4, 4, kBlue), QPoint(5, 6), 255, "T", "Title", TextLayer);
+    doc().addLayer(Bitmap(4, 4, kBlue), QPoint(7, 8), 255, "G", "Gone", DeletedLayer, false);
+    form.refreshLayerList();
+    form.selectEntry(1);
+    expectStates({{"ReloadLayer", false}, {"RemoveLayer", true}, {"LUp", true}, {"LayerOptions", true}});
+    EXPECT_EQ(panels(), QStringList({"Title", "Size: 4x4", "5,6"}));
+    form.selectEntry(2);
+    expectStates({{"ReloadLayer", true}, {"RemoveLayer", true}, {"LDelete", true}, {"LCopy", false},
+                  {"LUp", false}, {"LDown", false}, {"LProp", false}, {"CopyLayer", false}, {"VLayer", false},
+                  {"HLayer", false}, {"SizeLayer", false}, {"LayerOptions", false}, {"RotateLayer", false}});
+    form.selectEntry(-1);
+    expectStates({{"RemoveLayer", false}, {"ReloadLayer", false}, {"LCopy", false}, {"LReset", false}});
+    EXPECT_EQ(panels(), QStringList({"cover.png", "Size: 30x30", "16,21"}));
+}
+
+TEST_F(MainForm, DropAddsPicturesOnceADocumentExists)
+{
+    const QString picture = save(Bitmap(12, 8, kRed), "photo.png");
+    QFile::rename(picture, dir.filePath("PHOTO.PNG"));
+    const QString text = garbage("notes.txt");
+    const QStringList files = {dir.filePath("PHOTO.PNG"), text};
+
+    form.ApplicationProperties1DropFiles(files); // no document yet: ignored
+    EXPECT_EQ(doc().layerCount(), 1);
+
+    form.NewImageClick();
+    form.ApplicationProperties1DropFiles(files);
+    ASSERT_EQ(list()->count(), 2);
+    EXPECT_EQ(list()->item(1)->text(), "PHOTO.PNG");
+    EXPECT_EQ(list()->item(1)->data(Qt::UserRole).toInt(), ImageLayer);
+    EXPECT_EQ(list()->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(form.selectedIndex(), -1);
+    EXPECT_EQ(doc().DocumentLayers.layerOffset(1), QPoint(0, 0));
+    EXPECT_FALSE(doc().DocumentModified);
+    EXPECT_TRUE(p.messages.empty());
+
+    // A picture that cannot be decoded: one message naming it, nothing added.
+    form.ApplicationProperties1DropFiles({dir.filePath("PHOTO.PNG"), garbage("broken.gif")});
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_TRUE(p.messages[0].text.contains("broken.gif"));
+    EXPECT_EQ(list()->count(), 2);
+}
+
+TEST_F(MainForm, UndecodableCoverOrImportLeavesTheDocument)
+{
+    p.openFiles.push_back(garbage("nope.jpg"));
+    form.CoverBtnClick();
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_TRUE(p.messages[0].text.contains("nope.jpg"));
+    EXPECT_EQ(doc().cover(), Bitmap(520, 260, Pixel(245, 245, 245)));
+    EXPECT_FALSE(on("CoverMenu"));
+    EXPECT_EQ(form.statusPanel(0), "No cover image");
+
+    form.NewImageClick();
+    p.openFiles.push_back(garbage("nope.bmp"));
+    form.ImportLayerClick();
+    ASSERT_EQ(p.messages.size(), 2u);
+    EXPECT_TRUE(p.messages[1].text.contains("nope.bmp"));
+    EXPECT_EQ(list()->count(), 1);
+    EXPECT_FALSE(doc().DocumentModified);
+}
+
+TEST_F(MainForm, CoverLoadScaleAndResize)
+{
+    loadCover(coordinates(1000, 400), "wide.png");
+    EXPECT_TRUE(doc().DocumentModified);
+    expectStates({{"CoverMenu", true}, {"ClearCover", true}, {"ScaleCover", true}, {"ASlice", true},
+                  {"SaveBtn", true}, {"ExportTemplate", true}, {"AClear", false}});
+    EXPECT_EQ(doc().CoverFileName, "wide.png");
+
+    form.selectEntry(-1);
+    form.ScaleCoverClick();
+    EXPECT_EQ(doc().cover().size(), QSize(550, 220));
+    EXPECT_EQ(form.statusPanel(1), "Size: 550x220");
+    EXPECT_EQ(form.statusPanel(2), "16,21");
+
+    p.dialogs.push_back([](QDialog* d) {
+        auto* box = static_cast<TSizeBox*>(d);
+        EXPECT_TRUE(box->OKBtn1->isVisibleTo(box)); // the cover sizes hint is offered for the cover
+        EXPECT_EQ(box->WSpin->value(), 550);
+        EXPECT_EQ(box->HSpin->value(), 220);
+        box->WSpin->setValue(275);
+        box->HSpin->setValue(275);
+        box->Prop->setChecked(true);
+        return kModalOk;
+    });
+    form.ResizeCoverClick();
+    EXPECT_EQ(doc().cover().size(), QSize(275, 110));
+    EXPECT_EQ(form.statusPanel(1), "Size: 275x110");
+
+    // Cancelled: nothing changes.
+    form.ResizeCoverClick();
+    EXPECT_EQ(doc().cover().size(), QSize(275, 110));
+
+    form.ClearCoverClick();
+    expectStates({{"ClearCover", false}, {"ASlice", false}, {"ExportCover", false}, {"CoverMenu", true}});
+}
+
+TEST_F(MainForm, LayerResizeWithAndWithoutKeepingTheAspectRatio)
+{
+    form.NewImageClick();
+    p.openFiles.push_back(save(Bitmap(400, 100, kBlue), "bar.png"));
+    form.ImportLayerClick();
+    ASSERT_EQ(form.selectedIndex(), 1);
+    EXPECT_EQ(form.statusPanel(0), "bar.png");
+    EXPECT_TRUE(doc().DocumentModified);
+
+    for (const bool keep : {true, false}) {
+        p.dialogs.push_back([keep](QDialog* d) {
+            auto* box = static_cast<TSizeBox*>(d);
+            EXPECT_FALSE(box->OKBtn1->isVisibleTo(box));
+            box->WSpin->setValue(200);
+            box->HSpin->setValue(200);
+            box->Prop->setChecked(keep);
+            return kModalOk;
+        });
+        form.SizeLayerClick();
+        EXPECT_EQ(doc().DocumentLayers.layerBitmap(1).size(), keep ? QSize(200, 50) : QSize(200, 200));
+        EXPECT_EQ(form.statusPanel(1), keep ? "Size: 200x50" : "Size: 200x200");
+    }
+}
+
+TEST_F(MainForm, LayerListCommands)
+{
+    form.NewImageClick();
+    for (const char* name : {"one.png", "two.png", "three.png"}) {
+        p.openFiles.push_back(save(Bitmap(5, 5, kRed), name));
+        form.ImportLayerClick();
+    }
+    auto texts = [this] {
+        QStringList t;
+        for (int i = 0; i < list()->count(); ++i)
+            t << list()->item(i)->text();
+        return t;
+    };
+    form.selectEntry(1);
+    form.LUpClick(); // not below the cover
+    form.selectEntry(3);
+    form.LDownClick(); // already last
+    EXPECT_EQ(texts(), QStringList({"Cover Photo", "one.png", "two.png", "three.png"}));
+    form.LUpClick();
+    EXPECT_EQ(texts(), QStringList({"Cover Photo", "one.png", "three.png", "two.png"}));
+    EXPECT_EQ(form.selectedIndex(), 2);
+
+    // Delete once: trashcan, unticked, unselected; ticking it again is undone.
+    form.LDeleteClick();
+    EXPECT_EQ(form.selectedIndex(), -1);
+    EXPECT_EQ(list()->item(2)->data(Qt::UserRole).toInt(), DeletedLayer);
+    EXPECT_EQ(list()->item(2)->checkState(), Qt::Unchecked);
+    list()->item(2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(list()->item(2)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(doc().DocumentLayers.layerVisible(2));
+
+    // Restored as an image it loses the selection; as text it keeps it.
+    form.selectEntry(2);
+    form.ReloadLayerClick();
+    EXPECT_EQ(list()->item(2)->checkState(), Qt::Checked);
+    EXPECT_EQ(form.selectedIndex(), -1);
+    EXPECT_FALSE(on("LDelete"));
+    doc().TextSettingsTree.root.addChild("two.png");
+    form.selectEntry(3);
+    form.LDeleteClick();
+    form.selectEntry(3);
+    form.ReloadLayerClick();
+    EXPECT_EQ(list()->item(3)->data(Qt::UserRole).toInt(), TextLayer);
+    EXPECT_EQ(form.selectedIndex(), 3);
+    EXPECT_TRUE(on("LDelete"));
+
+    // Hiding through the check box.
+    list()->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(doc().DocumentLayers.layerVisible(1));
+
+    // Duplicate: the copy at (0,0), selected.
+    form.selectEntry(3);
+    doc().DocumentLayers.setLayerOffset(3, QPoint(120, 40));
+    form.LCopyClick();
+    EXPECT_EQ(form.selectedIndex(), 4);
+    EXPECT_EQ(doc().DocumentLayers.layerOffset(4), QPoint(0, 0));
+    EXPECT_EQ(list()->item(4)->text(), "two.png");
+}
+
+TEST_F(MainForm, CtrlDragMovesTheSelectedLayer)
+{
+    loadCover(Bitmap(100, 50, kRed));
+    ASSERT_EQ(form.selectedIndex(), 0);
+    form.ZoneMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+    form.ZoneMouseMove(Qt::LeftButton, Qt::ControlModifier, QPoint(224, 67));
+    EXPECT_EQ(doc().DocumentLayers.layerOffset(0), QPoint(40, -12));
+    EXPECT_EQ(form.statusPanel(2), "40,-12");
+    EXPECT_EQ(form.Zone->cursor().shape(), Qt::SizeAllCursor);
+    EXPECT_EQ(form.statusPanel(0), "Cover Photo");
+    form.ZoneMouseMove(Qt::NoButton, Qt::NoModifier, QPoint(0, 0));
+    EXPECT_EQ(form.Zone->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(doc().DocumentLayers.frozenRangeCount(), 0);
+
+    // Hidden: no drag, arrow cursor.
+    list()->item(0)->setCheckState(Qt::Unchecked);
+    form.ZoneMouseMove(Qt::LeftButton, Qt::ControlModifier, QPoint(300, 300));
+    EXPECT_EQ(doc().DocumentLayers.layerOffset(0), QPoint(40, -12));
+    EXPECT_EQ(form.Zone->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MainForm, SliceFilterRestoreAndExport)
+{
+    Bitmap cover(520, 260, kRed);
+    loadCover(cover);
+    doc().addLayer(Bitmap(10, 10, kBlue), QPoint(224, 45), 255, "dot", "dot", ImageLayer);
+    form.refreshLayerList();
+    form.ASliceClick();
+    expectStates({{"AClear", true}, {"ARestore", true}, {"ExportAvatar", true}, {"AvatarFilters", true}});
+    EXPECT_EQ(doc().AvatarImage.pixel(0, 0), kBlue);
+    EXPECT_EQ(doc().AvatarImage.pixel(10, 10), kRed);
+    // The preview shows it in the frame.
+    Bitmap surface;
+    form.ZoneRedraw(surface);
+    EXPECT_EQ(surface.pixel(224, 45), kBlue);
+    EXPECT_EQ(surface.pixel(240, 60), kRed);
+
+    form.ARotateCWClick();
+    EXPECT_EQ(doc().AvatarImage.pixel(72, 0), kBlue);
+    form.ARestoreClick();
+    EXPECT_EQ(doc().AvatarImage.pixel(0, 0), kBlue);
+
+    const QString out = dir.filePath("avatar.png");
+    p.saveFiles.push_back(out);
+    form.ExportAvatarClick();
+    EXPECT_EQ(Bitmap::load(out), doc().AvatarImage);
+    EXPECT_EQ(p.fileFilters.last(), "Portable Network Graphics (*.png);;Bitmap (*.bmp);;JPEG (*.jpg)");
+
+    p.saveFiles.push_back(dir.filePath("header"));
+    form.ExportCoverClick();
+    const Bitmap header = Bitmap::load(dir.filePath("header.png"));
+    ASSERT_EQ(header.size(), QSize(520, 260));
+    EXPECT_EQ(header.pixel(0, 0), kRed);
+    EXPECT_EQ(header.pixel(208, 24), kBlue); // (224, 45) in the layer space
+    EXPECT_TRUE(p.messages.empty());
+
+    form.AClearClick();
+    expectStates({{"AClear", false}, {"ExportAvatar", false}});
+    EXPECT_EQ(doc().AvatarImage, Bitmap(73, 73));
+}
+
+TEST_F(MainForm, ClosingAsksAboutUnsavedWork)
+{
+    EXPECT_TRUE(form.FormCloseQuery()); // nothing to lose
+    EXPECT_TRUE(p.dialogsShown.isEmpty());
+
+    loadCover(Bitmap(20, 20, kRed));
+    ASSERT_TRUE(doc().DocumentModified);
+    p.dialogs.push_back([](QDialog* d) {
+        EXPECT_EQ(static_cast<TUnsavedBox*>(d)->Label1->text(),
+                  "The \"Untitled\" was modified. \nWould you like to save changes?");
+        return kModalCancel;
+    });
+    EXPECT_FALSE(form.FormCloseQuery());
+    p.dialogs.push_back(answer(kModalThird));
+    EXPECT_TRUE(form.FormCloseQuery());
+    // Save chosen, then the save dialog cancelled: the window stays.
+    p.dialogs.push_back(answer(kModalOk));
+    EXPECT_FALSE(form.FormCloseQuery());
+    EXPECT_TRUE(doc().DocumentModified);
+    // Save chosen and done: the window closes and the file is there.
+    p.dialogs.push_back(answer(kModalOk));
+    p.saveFiles.push_back(dir.filePath("work"));
+    EXPECT_TRUE(form.FormCloseQuery());
+    EXPECT_TRUE(QFile::exists(dir.filePath("work.cvt")));
+    EXPECT_FALSE(doc().DocumentModified);
+    EXPECT_EQ(p.dialogsShown, QStringList({"UnsavedBox", "UnsavedBox", "UnsavedBox", "UnsavedBox"}));
+}
+
+TEST_F(MainForm, NewAsksFirstAndKeepsWorkWhenTheSaveIsCancelled)
+{
+    loadCover(Bitmap(20, 20, kRed));
+    p.dialogs.push_back(answer(kModalCancel));
+    form.NewImageClick();
+    EXPECT_EQ(doc().cover().size(), QSize(20, 20));
+    p.dialogs.push_back(answer(kModalOk)); // save, but the save dialog is cancelled
+    form.NewImageClick();
+    EXPECT_EQ(doc().cover().size(), QSize(20, 20));
+    EXPECT_TRUE(doc().DocumentModified);
+    p.dialogs.push_back(answer(kModalThird));
+    form.NewImageClick();
+    EXPECT_EQ(doc().cover().size(), QSize(520, 260));
+    EXPECT_FALSE(doc().DocumentModified);
+}
+
+TEST_F(MainForm, SaveTemplateThenOpenItAgain)
+{
+    loadCover(coordinates(600, 300), "photo.png");
+    p.openFiles.push_back(save(Bitmap(30, 20, kBlue), "logo.png"));
+    form.ImportLayerClick();
+    doc().DocumentLayers.setLayerOffset(1, QPoint(224, 45));
+    doc().DocumentLayers.setLayerOpacity(1, 200);
+    form.ASliceClick();
+    form.AFlipHorizontalClick(); // the shown avatar differs from the unfiltered one
+
+    const QString file = dir.filePath("My Header.cvt");
+    p.saveFiles.push_back(file);
+    ASSERT_TRUE(form.ExportTemplateClick());
+    EXPECT_EQ(p.fileFilters.last(), "Corvane-T File (*.cvt)");
+    EXPECT_EQ(form.windowTitle(), "My Header.cvt - Corvane-T v1.3 Lite");
+    EXPECT_EQ(form.statusPanel(0), "My Header.cvt/Cover Photo.png");
+    EXPECT_FALSE(doc().DocumentModified);
+
+    const std::vector<LayerEntry> entries = doc().entries();
+    const Bitmap cover = doc().cover(), logo = doc().DocumentLayers.layerBitmap(1);
+    const Bitmap unfiltered = doc().AvatarUnfiltered;
+
+    form.NewImageClick(); // saved: no question
+    EXPECT_TRUE(p.dialogsShown.isEmpty());
+    ASSERT_EQ(doc().layerCount(), 1);
+
+    p.openFiles.push_back(file);
+    form.OpenTemplatesClick();
+    EXPECT_EQ(p.fileFilters.last(), "Corvane-T Files (*.cvt);;Corvane Files (*.cvl)");
+    EXPECT_TRUE(p.messages.empty()) << p.messages[0].text.toStdString();
+    EXPECT_EQ(doc().entries(), entries);
+    ASSERT_EQ(doc().layerCount(), 2);
+    EXPECT_EQ(doc().cover(), cover);
+    EXPECT_EQ(doc().DocumentLayers.layerOffset(0), QPoint(16, 21));
+    EXPECT_EQ(doc().DocumentLayers.layerBitmap(1), logo);
+    EXPECT_EQ(doc().DocumentLayers.layerOffset(1), QPoint(224, 45));
+    EXPECT_EQ(doc().DocumentLayers.layerOpacity(1), 200);
+    EXPECT_EQ(doc().AvatarImage, unfiltered);
+    EXPECT_EQ(list()->count(), 2);
+    EXPECT_EQ(form.windowTitle(), "My Header.cvt - Corvane-T v1.3 Lite");
+    EXPECT_EQ(form.statusPanel(0), "My Header.cvt/Cover Photo.png");
+    expectStates({{"CoverMenu", true}, {"ClearCover", true}, {"ASlice", true}, {"AClear", true},
+                  {"ExportAvatar", true}, {"SaveBtn", true}, {"LayersMenu", true}});
+
+    // The avatar came from the template: "Remove All Filters" reads it from there.
+    form.AFlipVerticalClick();
+    form.ARestoreClick();
+    EXPECT_EQ(doc().AvatarImage, unfiltered);
+}
+
+TEST_F(MainForm, LayerPropertiesApplyLiveAndCancelPutsThemBack)
+{
+    form.NewImageClick();
+    p.openFiles.push_back(save(Bitmap(10, 10, kBlue), "logo.png"));
+    form.ImportLayerClick();
+    doc().DocumentModified = false;
+
+    p.dialogs.push_back([this](QDialog* d) {
+        auto* box = static_cast<TLayerBox*>(d);
+        EXPECT_EQ(box->NameBox->text(), "logo.png");
+        EXPECT_TRUE(box->NameBox->isEnabled());
+        EXPECT_EQ(box->ASpin->value(), 255);
+        box->NameBox->setText("Logo");
+        EXPECT_EQ(list()->item(1)->text(), "Logo"); // the list follows while typing
+        box->ABar->setValue(128);
+        EXPECT_EQ(box->ASpin->value(), 128);
+        EXPECT_EQ(doc().DocumentLayers.layerOpacity(1), 128);
+        box->SeeMe->setChecked(false);
+        EXPECT_FALSE(doc().DocumentLayers.layerVisible(1));
+        box->NameBox->setText("Cover Photo"); // the cover's caption is taken
+        EXPECT_FALSE(box->OKBtn->isEnabled());
+        box->NameBox->setText("Cover Photos");
+        EXPECT_TRUE(box->OKBtn->isEnabled());
+        return kModalCancel;
+    });
+    form.LPropClick();
+    EXPECT_EQ(list()->item(1)->text(), "logo.png");
+    EXPECT_EQ(doc().DocumentLayers.layerOpacity(1), 255);
+    EXPECT_TRUE(doc().DocumentLayers.layerVisible(1));
+    EXPECT_EQ(list()->item(1)->checkState(), Qt::Checked);
+    EXPECT_FALSE(doc().DocumentModified);
+
+    p.dialogs.push_back([](QDialog* d) {
+        auto* box = static_cast<TLayerBox*>(d);
+        box->NameBox->setText("Logo");
+        box->ASpin->setValue(77);
+        return kModalOk;
+    });
+    form.LPropClick();
+    EXPECT_EQ(list()->item(1)->text(), "Logo");
+    EXPECT_EQ(doc().DocumentLayers.layerName(1), "logo.png"); // renaming changes the caption only
+    EXPECT_EQ(doc().DocumentLayers.layerOpacity(1), 77);
+    EXPECT_TRUE(doc().DocumentModified);
+
+    // The cover's caption cannot be edited.
+    p.dialogs.push_back([](QDialog* d) {
+        EXPECT_FALSE(static_cast<TLayerBox*>(d)->NameBox->isEnabled());
+        return kModalCancel;
+    });
+    form.selectEntry(0);
+    form.LPropClick();
+}
+
+TEST_F(MainForm, HelpWebPagesAndQrHost)
+{
+    form.ProgramFolder = dir.path();
+    form.MenuItem1Click();
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_EQ(p.messages[0].text, "Sorry can't find the \"Help.html\"\nPlease reinstall the application.");
+    form.QRCodeBtnClick();
+    ASSERT_EQ(p.messages.size(), 2u);
+    EXPECT_EQ(p.messages[1].text, "Can't find the QR generator app - " + QFileInfo(TMainForm::qrPortalPath("")).fileName() +
+                                      ".\nVisit " + TMainForm::qrGeneratorAddress() + " to generate code online.");
+    EXPECT_TRUE(p.urlsOpened.isEmpty());
+    EXPECT_TRUE(p.programsStarted.isEmpty());
+
+    QFile help(dir.filePath("Help.html"));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    QFile host(TMainForm::qrPortalPath(dir.path()));
+    ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+    host.close();
+    form.MenuItem1Click();
+    form.QRCodeBtnClick();
+    form.MenuItem7Click();
+    form.MenuItem17Click();
+    EXPECT_EQ(p.messages.size(), 2u);
+    EXPECT_EQ(p.urlsOpened, QStringList({QUrl::fromLocalFile(dir.filePath("Help.html")).toString(),
+                                         TMainForm::facebookAddress(), TMainForm::twitterAddress()}));
+    EXPECT_EQ(p.programsStarted, QStringList({TMainForm::qrPortalPath(dir.path())}));
+}
+
+TEST_F(MainForm, TemplatesFolderFallsBackToTheUsersDataFolder)
+{
+    EXPECT_EQ(TMainForm::ensureTemplatesFolder(dir.path()), dir.filePath("Templates"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("Templates")).isDir());
+
+    // A program folder where nothing can be made (a file stands in its way).
+    const QString blocked = garbage("blocked");
+    const QString folder = TMainForm::ensureTemplatesFolder(blocked);
+    EXPECT_EQ(folder, QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("Templates"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(p.messages.empty());
+}
+
+TEST_F(MainForm, PreviewSurfaceCentredOnlyWhileMaximised)
+{
+    form.resize(1400, 900);
+    form.show();
+    form.setWindowState(Qt::WindowMaximized);
+    form.FormWindowStateChange();
+    const QSize free = form.Box->widget()->size() - QSize(550, 350);
+    ASSERT_GT(free.width(), 0);
+    EXPECT_EQ(form.zonePosition(), QPoint(free.width() / 2, free.height() / 2));
+    form.setWindowState(Qt::WindowNoState);
+    form.FormWindowStateChange();
+    EXPECT_EQ(form.zonePosition(), QPoint(0, 0));
+}
