@@ -43,7 +43,9 @@ XmlDocument savedTextSettings(const XmlDocument& tree)
     return t;
 }
 
-XmlDocument layersInfo(const Document& d)
+} // namespace
+
+XmlDocument layersInfoTree(const Document& d)
 {
     XmlDocument t;
     t.root = XmlElement("LayersInfo");
@@ -63,6 +65,8 @@ XmlDocument layersInfo(const Document& d)
     return t;
 }
 
+namespace {
+
 struct SavedTemplate {
     TemplatePackage package;
     XmlDocument textSettings;
@@ -73,7 +77,7 @@ SavedTemplate buildTemplate(const Document& d)
 {
     SavedTemplate out;
     out.textSettings = savedTextSettings(d.TextSettingsTree);
-    out.layersInfo = layersInfo(d);
+    out.layersInfo = layersInfoTree(d);
 
     if (hasVisiblePixel(d.AvatarUnfiltered))
         out.package.addMember(kAvatarMember, encodePngMember(d.AvatarUnfiltered));
@@ -165,6 +169,7 @@ public:
         std::vector<LayerRecord> out;
         out.reserve(list->children.size());
         std::vector<int> used(size_t(m_package.memberCount()), 0);
+        std::vector<int> members;
         for (const XmlElement& e : list->children) {
             static const char* const attrs[] = {"X", "Y", "Alpha", "Visible", "Icon", "ID"};
             for (const char* a : attrs)
@@ -181,9 +186,23 @@ public:
             const int index = memberFor(TemplatePackage::storedName(QByteArrayView(QByteArray(e.value + ".png"))), used);
             if (index < 0)
                 fail(QStringLiteral("the picture \"%1.png\" of the layer \"%2\" is missing").arg(r.name, r.caption));
-            r.picture = picture(index);
+            members.push_back(index);
             out.push_back(std::move(r));
         }
+        // Pictures are decoded side by side; the first failing layer is reported.
+        std::vector<std::optional<TemplateError>> errors(out.size());
+        parallelFor(int(out.size()), 1, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                try {
+                    out[size_t(i)].picture = picture(members[size_t(i)]);
+                } catch (const TemplateError& e) {
+                    errors[size_t(i)] = e;
+                }
+            }
+        });
+        for (const auto& e : errors)
+            if (e)
+                throw *e;
         return out;
     }
 

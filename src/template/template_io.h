@@ -40,6 +40,9 @@ QString templateFileName(const QString& path);
 // unchanged, DocumentModified included.
 void SaveTemplate(Document& document, const QString& fileName);
 
+// The layer description ("layers.xml") of the document as it is now.
+XmlDocument layersInfoTree(const Document& document);
+
 // The package bytes SaveTemplate would write, without touching the document
 // or the disk.
 QByteArray templateBytes(const Document& document);
