@@ -1,0 +1,94 @@
+#pragma once
+
+#include "imaging/layered_bitmap.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QScrollBar;
+
+namespace corvane {
+
+// The preview surface of the polka dot dialog: white, then the preview stack.
+class TPolkaZone : public QWidget {
+    Q_OBJECT
+public:
+    TPolkaZone(const LayeredBitmap* stack, QWidget* parent = nullptr);
+    // White with the stack composed at (0, 0), the size of the surface.
+    Bitmap render() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const LayeredBitmap* m_stack;
+};
+
+// "Polka Dot Generator": a list of colours, a dot size and a spacing make a
+// 520 x 260 pattern of dots, previewed over a copy of the cover photo.
+// Created once; its colours and settings stay for the whole run.
+class TPolkaBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPolkaBox(QWidget* parent = nullptr);
+
+    // "Polka Dot": the cover copied into the preview, the dialog shown through
+    // the prompts; the pattern on OK, nothing otherwise.
+    std::optional<Bitmap> run(const Bitmap& cover);
+    // Puts a copy of the cover photo under the pattern in the preview.
+    void setCover(const Bitmap& cover);
+
+    // The list's colours (their alpha included).
+    std::vector<Pixel> colors() const;
+    // Appends a colour with its swatch and caption.
+    void addColor(Pixel color);
+    // The settings text of a colour: red, green, blue, alpha, upper-case hex.
+    static QString colorText(Pixel color);
+    static Pixel colorFromText(const QString& text);
+
+    const Bitmap& pattern() const { return m_pattern; }
+    const LayeredBitmap& previewStack() const { return m_preview; }
+
+    // Rebuilds the pattern from the current colours, size and spacing.
+    void FormShow();
+
+    QListWidget* CList;
+    QLabel *ColorsLabel, *SizeL, *SpacingLabel, *SpacingLabel1;
+    QScrollBar *PSize, *SpaceBar;
+    QPushButton *AddC, *DelC, *PrevBtn, *HelpBtn, *OKBtn, *CancelBtn;
+    QGroupBox* PreviewBox;
+    TPolkaZone* Zone;
+
+public slots:
+    void PrevBtnClick();
+    void AddCClick();
+    void DelCClick();
+    void CListDblClick();
+    void CListSelectItem();
+    void PSizeChange();
+    void SpaceBarChange();
+    void HelpBtnClick();
+    void OKBtnClick();
+    void CancelBtnClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild();
+    void setItemColor(QListWidgetItem* item, Pixel color);
+    void updateButtons();
+
+    Bitmap m_pattern;
+    LayeredBitmap m_preview;
+};
+
+} // namespace corvane
