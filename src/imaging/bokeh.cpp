@@ -1,5 +1,6 @@
 #include "imaging/bokeh.h"
 
+#include "imaging/filters.h"
 #include "imaging/layered_bitmap.h"
 
 #include <QDateTime>
@@ -171,57 +172,11 @@ Bitmap RandomColorBokeh(RandomGenerator& random, QSize size)
 
 // ---------------------------------------------------------------- blur
 
-namespace {
-
-// Stand-in until the filters' fast blur is linked: an alpha-weighted box blur
-// run twice in each direction (close to the radial falloff).
-void boxPass(const Pixel* src, int n, int stride, int r, std::vector<uint32_t>& acc, Pixel* dst, int dstStride)
-{
-    (void)acc;
-    uint64_t sb = 0, sg = 0, sr = 0, sa = 0;
-    auto at = [&](int i) -> const Pixel& { return src[size_t(std::clamp(i, 0, n - 1)) * size_t(stride)]; };
-    for (int i = -r; i <= r; ++i) {
-        const Pixel& p = at(i);
-        sb += p.b * p.a, sg += p.g * p.a, sr += p.r * p.a, sa += p.a;
-    }
-    const uint32_t w = uint32_t(2 * r + 1);
-    for (int i = 0; i < n; ++i) {
-        Pixel& d = dst[size_t(i) * size_t(dstStride)];
-        if (sa == 0) {
-            d = Pixel::transparent();
-        } else {
-            d.b = uint8_t((sb + sa / 2) / sa);
-            d.g = uint8_t((sg + sa / 2) / sa);
-            d.r = uint8_t((sr + sa / 2) / sa);
-            d.a = uint8_t((sa + w / 2) / w);
-        }
-        const Pixel& in = at(i + r + 1);
-        const Pixel& outp = at(i - r);
-        sb += in.b * in.a, sg += in.g * in.a, sr += in.r * in.a, sa += in.a;
-        sb -= outp.b * outp.a, sg -= outp.g * outp.a, sr -= outp.r * outp.a, sa -= outp.a;
-    }
-}
-
-Bitmap boxBlur(const Bitmap& src, int r)
-{
-    Bitmap tmp(src.width(), src.height()), out(src.width(), src.height());
-    std::vector<uint32_t> acc;
-    for (int y = 0; y < src.height(); ++y)
-        boxPass(src.row(y), src.width(), 1, r, acc, tmp.row(y), 1);
-    const int stride = int(tmp.image().bytesPerLine() / 4);
-    for (int x = 0; x < src.width(); ++x)
-        boxPass(tmp.row(0) + x, src.height(), stride, r, acc, out.row(0) + x, stride);
-    return out;
-}
-
-} // namespace
-
 Bitmap BokehBlur(const Bitmap& source, int radius)
 {
     if (radius <= 0 || source.isEmpty())
         return source;
-    const int half = std::max(1, radius / 2);
-    return boxBlur(boxBlur(source, half), half);
+    return RadialBlur(source, radius, BlurStyle::Fast);
 }
 
 } // namespace corvane
