@@ -33,8 +33,7 @@ int list(const QStringList& pos, Io& io)
     if (pos.size() != 1)
         throw UsageError(QStringLiteral("list takes one package"));
     const TemplatePackage p = TemplatePackage::load(pos[0]);
-    io.out << pos[0] << ": " << p.memberCount() << (p.memberCount() == 1 ? " member" : " members") << ", "
-           << p.size() << " bytes as written\n";
+    io.out << pos[0] << ": " << p.memberCount() << (p.memberCount() == 1 ? " member" : " members") << "\n";
     io.out << QStringLiteral("%1 %2 %3  %4\n").arg(QStringLiteral("#"), 5).arg(QStringLiteral("offset"), 10)
                   .arg(QStringLiteral("length"), 10).arg(QStringLiteral("name"));
     for (int i = 0; i < p.memberCount(); ++i) {

@@ -4,7 +4,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "imaging/parallel.h"
+
 #include <cstring>
+#include <exception>
 
 namespace corvane {
 
@@ -38,9 +41,51 @@ QByteArray encodePngMember(const Bitmap& bitmap)
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // Quality 50 selects zlib level 4.
+    writer.setQuality(50);
     if (!writer.write(view))
         throw TemplateError(QStringLiteral("The picture cannot be stored as PNG: %1").arg(writer.errorString()));
     buffer.close();
+    return out;
+}
+
+namespace {
+
+// Runs job(i) for every index on the worker threads and rethrows the first
+// (lowest index) error afterwards.
+template <typename Job>
+void forEachInParallel(int count, const Job& job)
+{
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(count));
+    parallelFor(count, 1, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            try {
+                job(i);
+            } catch (...) {
+                errors[size_t(i)] = std::current_exception();
+            }
+        }
+    });
+    for (const auto& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+} // namespace
+
+std::vector<QByteArray> encodePngMembers(const std::vector<const Bitmap*>& bitmaps)
+{
+    std::vector<QByteArray> out(bitmaps.size());
+    forEachInParallel(int(bitmaps.size()), [&](int i) { out[size_t(i)] = encodePngMember(*bitmaps[size_t(i)]); });
+    return out;
+}
+
+std::vector<Bitmap> decodePngMembers(const std::vector<PngMemberSource>& members)
+{
+    std::vector<Bitmap> out(members.size());
+    forEachInParallel(int(members.size()), [&](int i) {
+        out[size_t(i)] = decodePngMember(members[size_t(i)].data, members[size_t(i)].what);
+    });
     return out;
 }
 

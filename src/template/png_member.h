@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -20,9 +21,15 @@ bool isOpaque(const Bitmap& bitmap);
 // PNG bytes of the picture: 8 bits per sample, true colour (never a palette),
 // RGB without an alpha channel when every pixel is opaque, RGBA otherwise.
 // The same picture always gives the same bytes; safe to call from several
-// threads at once on different pictures. Throws TemplateError for an empty
-// picture or when the encoder fails.
+// threads at once on different pictures. Compression is moderate (zlib level
+// 4): about three times faster than the default for a few percent more bytes.
+// Throws TemplateError for an empty picture or when the encoder fails.
 QByteArray encodePngMember(const Bitmap& bitmap);
+
+// encodePngMember for several pictures at once, on the shared worker
+// threads; each result is exactly encodePngMember's. Throws the error of the
+// first picture (in order) that fails.
+std::vector<QByteArray> encodePngMembers(const std::vector<const Bitmap*>& bitmaps);
 
 // The size a PNG claims in its header, read without decoding; none when the
 // data does not start with the PNG signature and an IHDR chunk.
@@ -34,5 +41,13 @@ std::optional<QSize> pngHeaderSize(QByteArrayView data);
 // TemplateError "<what>: ..." (`what` names the member, e.g.
 // "\"a.cvt\" member \"Avatar.png\"").
 Bitmap decodePngMember(QByteArrayView data, const QString& what);
+
+struct PngMemberSource {
+    QByteArrayView data;
+    QString what;
+};
+// decodePngMember for several members at once, on the shared worker threads.
+// Throws the error of the first member (in order) that fails.
+std::vector<Bitmap> decodePngMembers(const std::vector<PngMemberSource>& members);
 
 } // namespace corvane

@@ -46,7 +46,7 @@ TEST(CliPak, AddListAndExtract)
 
     r = runCli({"pak", "list", pak});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, pak + ": 3 members, 411 bytes as written\n"
+    EXPECT_EQ(r.out, pak + ": 3 members\n"
                            "    #     offset     length  name\n"
                            "    0         12         10  Avatar.png\n"
                            "    1         22          5  Caf\u00e9 & \"x\".png\n"

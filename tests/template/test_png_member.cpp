@@ -71,6 +71,15 @@ TEST(PngMember, OpaquePicturesAreWrittenWithoutAlpha)
         EXPECT_TRUE(back == *c.bitmap);
         EXPECT_EQ(back.image().format(), QImage::Format_ARGB32);
     }
+    // Several at once give exactly the same bytes and pictures.
+    const std::vector<QByteArray> pngs = encodePngMembers({&opaque, &translucent, &opaque});
+    ASSERT_EQ(pngs.size(), 3u);
+    EXPECT_EQ(pngs[0], encodePngMember(opaque));
+    EXPECT_EQ(pngs[1], encodePngMember(translucent));
+    const std::vector<Bitmap> back = decodePngMembers({{pngs[0], "a"}, {pngs[1], "b"}});
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_TRUE(back[1] == translucent);
+
     EXPECT_TRUE(isOpaque(opaque));
     EXPECT_FALSE(isOpaque(translucent));
     EXPECT_THROW(encodePngMember(Bitmap()), TemplateError);
@@ -99,6 +108,12 @@ TEST(PngMember, RefusesWhatIsNotAReasonablePng)
     };
     for (const Case& c : cases)
         EXPECT_EQ(decodeError(c.data), c.message) << c.label;
+    try {
+        decodePngMembers({{good, "first"}, {"junk", "second"}, {"junk", "third"}});
+        FAIL() << "no error";
+    } catch (const TemplateError& e) {
+        EXPECT_EQ(e.message(), "second: not a PNG picture");
+    }
 
     // Cut short or with an empty image: the decoder's own error, not a crash.
     for (const QByteArray& broken : {good.left(good.size() - 20), pngClaiming(2, 2)}) {
