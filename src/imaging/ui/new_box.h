@@ -1,0 +1,73 @@
+#pragma once
+
+#include "imaging/bitmap.h"
+#include "imaging/gradient.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace corvane {
+
+class BitmapSurface;
+class ColorButton;
+class TDoubleG;
+class TGradBox;
+
+// "Create a new template...": makes the picture a cover photo starts from (a
+// solid colour, a gradient, a double gradient or a tiled texture). Created
+// once with a white 520 x 300 working image that is never reset: each use
+// starts from the last picture.
+class TNewBox : public QDialog {
+    Q_OBJECT
+public:
+    // The gradient and double-gradient dialogs are shared with other designers
+    // and owned elsewhere.
+    TNewBox(TGradBox* gradBox, TDoubleG* doubleG, QWidget* parent = nullptr);
+
+    static constexpr int kWorkWidth = 520;
+    static constexpr int kWorkHeight = 300;
+    static constexpr int kGradientHeight = 260;
+
+    // The picture a confirmed dialog hands over.
+    const Bitmap& workingImage() const { return m_work; }
+
+    // The values last confirmed in the sub-dialogs.
+    GradientSettings Gradient;
+    DoubleGradientSettings Double;
+
+    // The filter of the texture file dialog (Qt form).
+    static const QString OpenTexFilter;
+
+    // Which fill button is shown pressed (none before the first fill).
+    std::optional<FillKind> pressedFill() const { return m_pressed; }
+
+    QLabel* Label5 = nullptr;
+    ColorButton* BGColor = nullptr;
+    QPushButton *SolidFill = nullptr, *GradientFill = nullptr, *DoubleFill = nullptr, *TextureFill = nullptr;
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
+    // A small picture of the working image, so every fill is seen before OK.
+    BitmapSurface* Preview = nullptr;
+
+public slots:
+    void SolidFillClick();
+    void BGColorClick();
+    void GradientFillClick();
+    void DoubleFillClick();
+    void TextureFillClick();
+    void OKBtnClick();
+    void CancelBtnClick();
+
+private:
+    QPushButton* fillButton(FillKind kind) const;
+    void press(std::optional<FillKind> kind);
+    void refreshPreview();
+
+    TGradBox* m_gradBox;
+    TDoubleG* m_doubleG;
+    Bitmap m_work;
+    std::optional<FillKind> m_pressed;
+};
+
+} // namespace corvane
