@@ -38,8 +38,8 @@ TBokehKnob* knob(QWidget* parent, const char* name, int lo, int hi, int value, b
     auto* k = named(new TBokehKnob(parent), name);
     k->setRange(lo, hi);
     k->setValue(value);
-    k->setWrapping(wraps);
-    k->setNotchesVisible(true);
+    if (!wraps)
+        k->setAngles(-150, 150); // an arc with a gap at the bottom; the full circle wraps
     k->setFixedSize(72, 72);
     return k;
 }

@@ -2,7 +2,8 @@
 
 #include "imaging/bokeh.h"
 
-#include <QDial>
+#include "imaging/ui/knob.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -15,7 +16,7 @@ class QTabWidget;
 namespace corvane {
 
 // The knob of the opacity, angle and blur values.
-using TBokehKnob = QDial;
+using TBokehKnob = TKnob;
 
 // "Add Bokeh...": the values of one generated bokeh picture. Created once,
 // keeps its values between uses. Paired knobs and spin boxes stay in step;
