@@ -47,8 +47,14 @@ XmlDocument savedTextSettings(const XmlDocument& tree)
 
 XmlDocument layersInfoTree(const Document& d)
 {
+    // The tree keeps what a template it was read from said of itself (its
+    // declaration and root); only the layer description under the root is new.
     XmlDocument t;
-    t.root = XmlElement("LayersInfo");
+    t.version = d.LayersInfoTree.version;
+    t.encoding = d.LayersInfoTree.encoding;
+    t.root.name = d.LayersInfoTree.root.name;
+    t.root.attributes = d.LayersInfoTree.root.attributes;
+    t.root.value = d.LayersInfoTree.root.value;
     XmlElement& layers = t.root.addChild("Layers");
     layers.children.reserve(size_t(d.layerCount()));
     for (int i = 0; i < d.layerCount(); ++i) {

@@ -40,7 +40,8 @@ QString templateFileName(const QString& path);
 // unchanged, DocumentModified included.
 void SaveTemplate(Document& document, const QString& fileName);
 
-// The layer description ("layers.xml") of the document as it is now.
+// The layer description ("layers.xml") of the document as it is now: the
+// declaration and root of LayersInfoTree with a new "Layers" element.
 XmlDocument layersInfoTree(const Document& document);
 
 // The package bytes SaveTemplate would write, without touching the document

@@ -446,3 +446,26 @@ TEST(TemplateIo, FileNamesAndTextureNames)
     }
     EXPECT_EQ(textureFilePath("/data/Textures", "Wood.cvx"), "/data/Textures/Wood.cvx");
 }
+
+TEST(TemplateIo, ReadDeclarationsAndRootsAreWrittenBack)
+{
+    QTemporaryDir dir;
+    const QByteArray decl = "<?xml version=\"1.1\" encoding=\"UTF-8\"?>\r\n";
+    TemplatePackage p;
+    p.addMember(QByteArrayView("Cover Photo.png"), encodePngMember(Bitmap(4, 4, Pixel(1, 2, 3))));
+    p.addMember(QByteArrayView("info.xml"), decl + "<Designer>\r\n  <info>\r\n    <version>t</version>\r\n  </info>\r\n"
+                                                   "</Designer>\r\n");
+    p.addMember(QByteArrayView("layers.xml"),
+                decl + "<Info>\r\n  <Layers>\r\n    <Layer0 X=\"1\" Y=\"2\" Alpha=\"255\" Visible=\"-1\" Icon=\"5\" "
+                       "ID=\"Cover Photo\">Cover Photo</Layer0>\r\n  </Layers>\r\n</Info>\r\n");
+    p.save(dir.filePath("in.cvt"));
+    Document d;
+    OpenTemplate(d, dir.filePath("in.cvt"));
+    SaveTemplate(d, dir.filePath("out.cvt"));
+    const TemplatePackage out = TemplatePackage::load(dir.filePath("out.cvt"));
+    EXPECT_EQ(*out.member(QStringLiteral("info.xml")), *p.member(QStringLiteral("info.xml")));
+    // The cover went back to its place when it was opened.
+    EXPECT_EQ(*out.member(QStringLiteral("layers.xml")),
+              decl + "<Info>\r\n  <Layers>\r\n    <Layer0 X=\"16\" Y=\"21\" Alpha=\"255\" Visible=\"-1\" Icon=\"5\" "
+                     "ID=\"Cover Photo\">Cover Photo</Layer0>\r\n  </Layers>\r\n</Info>\r\n");
+}
