@@ -1,4 +1,5 @@
 #include "template/glvfs_pak.h"
+#include "template/member_names.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,21 +28,6 @@ void writeLE32(char* p, qint32 v)
     p[1] = char((u >> 8) & 0xFF);
     p[2] = char((u >> 16) & 0xFF);
     p[3] = char((u >> 24) & 0xFF);
-}
-
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
-bool sameName(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
 }
 
 QString shownName(QByteArrayView name)
@@ -145,7 +131,7 @@ TemplatePackage TemplatePackage::load(const QString& path)
 int TemplatePackage::indexOf(QByteArrayView name) const
 {
     for (size_t i = 0; i < m_entries.size(); ++i)
-        if (sameName(m_entries[i].name, name))
+        if (sameNameIgnoringCase(m_entries[i].name, name))
             return int(i);
     return -1;
 }

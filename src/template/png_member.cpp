@@ -4,25 +4,13 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "imaging/layered_bitmap.h"
 #include "imaging/parallel.h"
 
 #include <cstring>
 #include <exception>
 
 namespace corvane {
-
-bool isOpaque(const Bitmap& bitmap)
-{
-    for (int y = 0; y < bitmap.height(); ++y) {
-        const Pixel* p = bitmap.row(y);
-        uint8_t all = 255;
-        for (int x = 0; x < bitmap.width(); ++x)
-            all &= p[x].a;
-        if (all != 255)
-            return false;
-    }
-    return true;
-}
 
 QByteArray encodePngMember(const Bitmap& bitmap)
 {
@@ -32,7 +20,7 @@ QByteArray encodePngMember(const Bitmap& bitmap)
     // A view of the same pixels, without copying them: RGB32 has the same
     // memory layout as ARGB32 and is written without an alpha channel.
     QImage view(src.constBits(), src.width(), src.height(), src.bytesPerLine(),
-                isOpaque(bitmap) ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+                isFullyOpaque(bitmap) ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     // A fixed resolution keeps the bytes independent of the screen.
     view.setDotsPerMeterX(3780);
     view.setDotsPerMeterY(3780);

@@ -15,9 +15,6 @@
 
 namespace corvane {
 
-// True when every pixel's alpha is 255.
-bool isOpaque(const Bitmap& bitmap);
-
 // PNG bytes of the picture: 8 bits per sample, true colour (never a palette),
 // RGB without an alpha channel when every pixel is opaque, RGBA otherwise.
 // The same picture always gives the same bytes; safe to call from several

@@ -1,4 +1,5 @@
 #include "template/xml_tree.h"
+#include "template/member_names.h"
 
 #include <algorithm>
 #include <array>
@@ -10,24 +11,21 @@ namespace corvane {
 
 namespace {
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
-bool sameName(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
-}
-
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The value of a hexadecimal digit, or -1.
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 } // namespace
@@ -49,7 +47,7 @@ const XmlElement* XmlElement::child(QByteArrayView childName) const
 int XmlElement::childIndex(QByteArrayView childName) const
 {
     for (size_t i = 0; i < children.size(); ++i)
-        if (sameName(children[i].name, childName))
+        if (sameNameIgnoringCase(children[i].name, childName))
             return int(i);
     return -1;
 }
@@ -82,7 +80,7 @@ bool XmlElement::removeChild(QByteArrayView childName)
 std::optional<QByteArray> XmlElement::attribute(QByteArrayView attributeName) const
 {
     for (const XmlAttribute& a : attributes)
-        if (sameName(a.name, attributeName))
+        if (sameNameIgnoringCase(a.name, attributeName))
             return a.value;
     return std::nullopt;
 }
@@ -95,7 +93,7 @@ void XmlElement::addAttribute(QByteArray attributeName, QByteArray attributeValu
 void XmlElement::setAttribute(QByteArrayView attributeName, QByteArray attributeValue)
 {
     for (XmlAttribute& a : attributes)
-        if (sameName(a.name, attributeName)) {
+        if (sameNameIgnoringCase(a.name, attributeName)) {
             a.value = std::move(attributeValue);
             return;
         }
@@ -294,14 +292,8 @@ void Reader::decode(const char* from, const char* to, QByteArray& out) const
                 fail(QStringLiteral("the numeric reference %1 has no digits").arg(shown), amp);
             quint32 v = 0;
             for (char c : digits) {
-                int d;
-                if (c >= '0' && c <= '9')
-                    d = c - '0';
-                else if (hexRef && c >= 'a' && c <= 'f')
-                    d = c - 'a' + 10;
-                else if (hexRef && c >= 'A' && c <= 'F')
-                    d = c - 'A' + 10;
-                else
+                const int d = hexValue(c);
+                if (d < 0 || (!hexRef && d > 9))
                     fail(QStringLiteral("the numeric reference %1 is not a number").arg(shown), amp);
                 v = v * (hexRef ? 16 : 10) + quint32(d);
                 if (v > 0x10FFFF)
@@ -445,7 +437,7 @@ XmlDocument Reader::read()
             QByteArray name;
             decode(nameStart, nameEnd, name);
             Open& top = stack.back();
-            if (!sameName(name, top.element.name))
+            if (!sameNameIgnoringCase(name, top.element.name))
                 fail(QStringLiteral("the element <%1> is closed by </%2>")
                          .arg(QString::fromUtf8(top.element.name), QString::fromUtf8(name)),
                      nameStart);
@@ -550,9 +542,9 @@ int readXmlInt(QByteArrayView text)
 bool readXmlBool(QByteArrayView text)
 {
     const QByteArray t = text.toByteArray().trimmed();
-    if (sameName(t, "true"))
+    if (sameNameIgnoringCase(t, "true"))
         return true;
-    if (sameName(t, "false"))
+    if (sameNameIgnoringCase(t, "false"))
         return false;
     bool ok = false;
     const double v = t.toDouble(&ok);
@@ -565,21 +557,10 @@ std::optional<Pixel> readXmlColor(QByteArrayView text)
         return std::nullopt;
     uint8_t b[4];
     for (int i = 0; i < 4; ++i) {
-        int v = 0;
-        for (int k = 0; k < 2; ++k) {
-            const char c = text[2 * i + k];
-            int d;
-            if (c >= '0' && c <= '9')
-                d = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                d = c - 'A' + 10;
-            else
-                return std::nullopt;
-            v = v * 16 + d;
-        }
-        b[i] = uint8_t(v);
+        const int high = hexValue(text[2 * i]), low = hexValue(text[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        b[i] = uint8_t(high * 16 + low);
     }
     return Pixel(b[0], b[1], b[2], b[3]);
 }

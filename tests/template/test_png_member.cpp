@@ -80,8 +80,6 @@ TEST(PngMember, OpaquePicturesAreWrittenWithoutAlpha)
     ASSERT_EQ(back.size(), 2u);
     EXPECT_TRUE(back[1] == translucent);
 
-    EXPECT_TRUE(isOpaque(opaque));
-    EXPECT_FALSE(isOpaque(translucent));
     EXPECT_THROW(encodePngMember(Bitmap()), TemplateError);
 }
 
