@@ -1,5 +1,7 @@
 #include "app/document.h"
 
+#include "imaging/texture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -252,16 +254,7 @@ void Document::newDocument(const Bitmap& picture)
     clearCover();
 
     const QSize cs = m_layout.coverSize;
-    CoverPhoto = Bitmap(cs.width(), cs.height());
-    if (!picture.isEmpty()) {
-        const int pw = picture.width();
-        for (int y = 0; y < cs.height(); ++y) {
-            const Pixel* src = picture.row(y % picture.height());
-            Pixel* dst = CoverPhoto.row(y);
-            for (int x = 0; x < cs.width(); x += pw)
-                std::memcpy(static_cast<void*>(dst + x), src, size_t(std::min(pw, cs.width() - x)) * sizeof(Pixel));
-        }
-    }
+    CoverPhoto = TiledBitmap(picture, cs.width(), cs.height());
 
     clearAvatar();
 
