@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <functional>
 #include <vector>
 
 using namespace corvane;
@@ -49,6 +49,15 @@ Fixture& fixture()
     return f;
 }
 
+// Runs body over [0, n): side by side on the worker threads, or on this one.
+void runOver(int n, bool parallel, const std::function<void(int, int)>& body)
+{
+    if (parallel)
+        parallelFor(n, 1, body);
+    else
+        body(0, n);
+}
+
 void setPixels(benchmark::State& state)
 {
     state.counters["layers"] = fixture().document.layerCount();
@@ -74,14 +83,10 @@ void BM_SavePngEncode(benchmark::State& state)
     const int n = f.document.layerCount();
     std::vector<QByteArray> out(static_cast<size_t>(n));
     for (auto _ : state) {
-        const auto body = [&](int begin, int end) {
+        runOver(n, parallel, [&](int begin, int end) {
             for (int i = begin; i < end; ++i)
                 out[size_t(i)] = encodePngMember(f.document.DocumentLayers.layerBitmap(i));
-        };
-        if (parallel)
-            parallelFor(n, 1, body);
-        else
-            body(0, n);
+        });
         benchmark::DoNotOptimize(out.data());
     }
     state.SetLabel(parallel ? "side by side" : "one after another");
@@ -130,14 +135,10 @@ void BM_OpenPngDecode(benchmark::State& state)
     const int n = int(f.pngs.size());
     std::vector<Bitmap> out(static_cast<size_t>(n));
     for (auto _ : state) {
-        const auto body = [&](int begin, int end) {
+        runOver(n, parallel, [&](int begin, int end) {
             for (int i = begin; i < end; ++i)
                 out[size_t(i)] = decodePngMember(f.pngs[size_t(i)], QStringLiteral("bench"));
-        };
-        if (parallel)
-            parallelFor(n, 1, body);
-        else
-            body(0, n);
+        });
         benchmark::DoNotOptimize(out.data());
     }
     state.SetLabel(parallel ? "side by side" : "one after another");

@@ -220,15 +220,20 @@ void Document::clearAvatar()
     PreviewOverlay.layerBitmapForEdit(3);
 }
 
-bool Document::hasAvatar() const
+bool hasVisiblePixel(const Bitmap& bitmap)
 {
-    for (int y = 0; y < AvatarImage.height(); ++y) {
-        const Pixel* row = AvatarImage.row(y);
-        for (int x = 0; x < AvatarImage.width(); ++x)
+    for (int y = 0; y < bitmap.height(); ++y) {
+        const Pixel* row = bitmap.row(y);
+        for (int x = 0; x < bitmap.width(); ++x)
             if (row[x].a != 0)
                 return true;
     }
     return false;
+}
+
+bool Document::hasAvatar() const
+{
+    return hasVisiblePixel(AvatarImage);
 }
 
 // ---------------------------------------------------------------- text settings

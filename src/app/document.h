@@ -178,6 +178,9 @@ private:
     std::vector<LayerEntry> m_entries;
 };
 
+// True when the picture has a pixel that is not fully transparent.
+bool hasVisiblePixel(const Bitmap& bitmap);
+
 // "Size: WxH" and "X,Y" as the status bar shows them.
 QString sizeText(QSize size);
 QString positionText(QPoint position);

@@ -22,17 +22,6 @@ constexpr QByteArrayView kFacebookCoverMember("Cover.png");
 constexpr QByteArrayView kInfoMember("info.xml");
 constexpr QByteArrayView kLayersMember("layers.xml");
 
-bool hasVisiblePixel(const Bitmap& b)
-{
-    for (int y = 0; y < b.height(); ++y) {
-        const Pixel* row = b.row(y);
-        for (int x = 0; x < b.width(); ++x)
-            if (row[x].a != 0)
-                return true;
-    }
-    return false;
-}
-
 // The text settings tree as saved: its first "info" element replaced by a new
 // last child "info" holding "version" "t".
 XmlDocument savedTextSettings(const XmlDocument& tree)
