@@ -166,3 +166,18 @@ TEST(TemplateCli, ErrorsWriteNothing)
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), "previous");
 }
+
+TEST(TemplateCli, SampleIsATemplateRenderedFromItself)
+{
+    QTemporaryDir dir;
+    const auto r = runCli({"sample", dir.path()});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(filesIn(dir), QStringList({"sample-avatar.png", "sample-preview.png", "sample.cvt", "sample.png"}));
+    Document d;
+    const TemplateOpened opened = OpenTemplate(d, dir.filePath("sample.cvt"));
+    EXPECT_TRUE(opened.avatarRead);
+    EXPECT_GT(d.layerCount(), 2);
+    EXPECT_EQ(Bitmap::load(dir.filePath("sample.png")), exportedHeader(d));
+    EXPECT_EQ(Bitmap::load(dir.filePath("sample-avatar.png")), d.AvatarImage);
+    EXPECT_EQ(Bitmap::load(dir.filePath("sample-preview.png")), composePreview(d));
+}
