@@ -2,12 +2,15 @@
 
 #include "app/cover_commands.h"
 #include "app/export.h"
+#include "app/generator_commands.h"
 #include "app/preview.h"
 #include "app/ui/icons.h"
 #include "app/ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
 #include "designers/ui/layer_box.h"
+#include "imaging/ui/bokeh_form.h"
+#include "imaging/ui/polka_form.h"
 #include "template/template_io.h"
 
 #include <QAction>
@@ -921,22 +924,50 @@ void TMainForm::MenuItem3Click()
 
 void TMainForm::MenuItem11Click()
 {
-    // the dialog lands with its own work
+    RandomGenerator random = RandomGenerator::fromClock();
+    const int index = addWhiteBokeh(*m_doc, random);
+    refreshLayerList();
+    selectEntry(index);
+    repaintZone();
 }
 
 void TMainForm::MenuItem12Click()
 {
-    // the dialog lands with its own work
+    RandomGenerator random = RandomGenerator::fromClock();
+    const int index = addRandomColorBokeh(*m_doc, random);
+    refreshLayerList();
+    selectEntry(index);
+    repaintZone();
 }
 
 void TMainForm::MenuItem8Click()
 {
-    // the dialog lands with its own work
+    // The designer is made once and keeps its layers for the whole run.
+    auto* designer = findChild<TBokehForm*>(QStringLiteral("TBokehForm"), Qt::FindDirectChildrenOnly);
+    if (!designer)
+        designer = new TBokehForm(this);
+    const std::optional<Bitmap> picture = designer->run(m_doc->cover());
+    if (!picture)
+        return;
+    const int index = addAdvancedBokeh(*m_doc, *picture);
+    refreshLayerList();
+    selectEntry(index);
+    repaintZone();
 }
 
 void TMainForm::MenuItem14Click()
 {
-    // the dialog lands with its own work
+    // The dialog is made once and keeps its colours and settings for the whole run.
+    auto* polka = findChild<TPolkaBox*>(QStringLiteral("TPolkaBox"), Qt::FindDirectChildrenOnly);
+    if (!polka)
+        polka = new TPolkaBox(this);
+    const std::optional<Bitmap> pattern = polka->run(m_doc->cover());
+    if (!pattern)
+        return;
+    const int index = addPolkaDot(*m_doc, *pattern);
+    refreshLayerList();
+    selectEntry(index);
+    repaintZone();
 }
 
 void TMainForm::ReloadCoverClick()
