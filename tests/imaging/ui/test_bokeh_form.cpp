@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -380,6 +382,16 @@ TEST(BokehForm, HelpShowsANotification)
     form.HelpBtnClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(form.findChildren<Notifier*>().size(), 1);
+
+    // It fades away on its own.
+    QPointer<Notifier> brief = Notifier::notify(&form, "Title", "Text", 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (brief && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(brief.isNull());
 }
 
 // ---------------------------------------------------------------- parameters
