@@ -1,6 +1,7 @@
 #include "app/ui/icons.h"
 
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -395,47 +396,77 @@ const QHash<QString, Draw>& drawers()
     return table;
 }
 
-QPixmap render(const Draw& draw, int size)
-{
-    const qreal dpr = 2; // crisp on high-density screens, still tiny
-    QPixmap pm(int(size * dpr), int(size * dpr));
-    pm.fill(Qt::transparent);
+// Draws the picture only when a menu or button first shows it, at the size
+// asked for, so that building the window costs no painting.
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(Draw draw) : m_draw(std::move(draw)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size * dpr / 16.0, size * dpr / 16.0);
-        draw(p);
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
     }
-    pm.setDevicePixelRatio(dpr);
-    return pm;
-}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const quint64 key = (quint64(size.width()) << 32) | quint64(size.height()) << 1 | (mode == QIcon::Disabled);
+        auto it = m_cache.find(key);
+        if (it != m_cache.end())
+            return *it;
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        {
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(size.width() / 16.0, size.height() / 16.0);
+            if (mode == QIcon::Disabled)
+                p.setOpacity(0.35);
+            m_draw(p);
+        }
+        m_cache.insert(key, pm);
+        return pm;
+    }
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(m_draw); }
+
+private:
+    Draw m_draw;
+    QHash<quint64, QPixmap> m_cache;
+};
+
+QIcon drawnIcon(Draw draw) { return QIcon(new DrawnIconEngine(std::move(draw))); }
 
 } // namespace
 
-QIcon commandIcon(const QString& name, int size)
+QIcon commandIcon(const QString& name)
 {
     const auto it = drawers().constFind(name);
     if (it == drawers().constEnd())
         return {};
-    return QIcon(render(*it, size));
+    return drawnIcon(*it);
 }
 
 QIcon layerKindIcon(int kind)
 {
     switch (kind) {
-    case 0: return QIcon(render(trash, 16));
-    case 1: return QIcon(render([](QPainter& p) { letterT(p, kBlue); }, 16));
-    case 3: return QIcon(render([](QPainter& p) { layers(p, kGreen); }, 16));
-    case 4: return QIcon(render([](QPainter& p) { layers(p, kGold); }, 16));
-    case 5: return QIcon(render([](QPainter& p) { picture(p); p.setPen(pen(kGold, 1.5)); p.setBrush(Qt::NoBrush);
-                                                   p.drawRect(QRectF(1, 3, 14, 11)); }, 16));
-    default: return QIcon(render([](QPainter& p) { picture(p); }, 16));
+    case 0: return drawnIcon(trash);
+    case 1: return drawnIcon([](QPainter& p) { letterT(p, kBlue); });
+    case 3: return drawnIcon([](QPainter& p) { layers(p, kGreen); });
+    case 4: return drawnIcon([](QPainter& p) { layers(p, kGold); });
+    case 5:
+        return drawnIcon([](QPainter& p) {
+            picture(p);
+            p.setPen(pen(kGold, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(1, 3, 14, 11));
+        });
+    default: return drawnIcon([](QPainter& p) { picture(p); });
     }
 }
 
 QIcon appIcon()
 {
-    return QIcon(render([](QPainter& p) {
+    return drawnIcon([](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(29, 161, 242));
         p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
@@ -443,7 +474,7 @@ QIcon appIcon()
         p.drawRoundedRect(QRectF(2.5, 3, 11, 6), 1, 1);
         p.setBrush(kGold);
         p.drawRoundedRect(QRectF(5.5, 7, 5, 5), 1, 1);
-    }, 32));
+    });
 }
 
 } // namespace corvane

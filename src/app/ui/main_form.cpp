@@ -387,7 +387,7 @@ QToolButton* TMainForm::addButton(QToolBar* bar, const char* name, const QString
     b->setToolTip(hint);
     b->setStatusTip(hint);
     b->setAccessibleName(hint);
-    b->setIcon(commandIcon(QString::fromLatin1(name), 24));
+    b->setIcon(commandIcon(QString::fromLatin1(name)));
     b->setIconSize(QSize(std::min(24, size.height() - 6), std::min(24, size.height() - 6)));
     b->setFixedSize(size);
     b->setAutoRaise(true);

@@ -1,5 +1,6 @@
 #include "app/ui/size_box.h"
 
+#include "app/ui/icons.h"
 #include "app/ui/prompts.h"
 
 #include <QCheckBox>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,7 +41,8 @@ TSizeBox::TSizeBox(QWidget* parent) : QDialog(parent)
 
     OKBtn1 = new QToolButton(this);
     OKBtn1->setObjectName(QStringLiteral("OKBtn1"));
-    OKBtn1->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    OKBtn1->setIcon(commandIcon(QStringLiteral("AboutItem")));
+    OKBtn1->setIconSize(QSize(24, 24));
     OKBtn1->setAutoRaise(true);
     OKBtn1->setToolTip(QStringLiteral("Usual cover sizes"));
 

@@ -1,0 +1,231 @@
+// The main window: start-up time against a minimal Qt Widgets program, the
+// preview repaint while a layer is Ctrl-dragged, and loading a large photo as
+// the cover and scaling it to fit (time and peak memory).
+//
+// The minimal program is this executable itself: started with
+// CORVANE_BENCH_MINIMAL_WINDOW=1 it shows an empty QWidget and leaves, before
+// the benchmark main runs. corvane is started with --quit-after-show, which
+// leaves the same way once its window is shown.
+#include "bench_support.h"
+
+#include "app/cover_commands.h"
+#include "app/document.h"
+#include "app/layer_commands.h"
+#include "app/preview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace corvane;
+
+namespace {
+
+// ---------------------------------------------------------------- the minimal program
+
+const char* const kMinimalFlag = "CORVANE_BENCH_MINIMAL_WINDOW";
+
+struct MinimalWindow {
+    MinimalWindow()
+    {
+        if (!std::getenv(kMinimalFlag))
+            return;
+        static int argc = 1;
+        static char name[] = "minimal-window";
+        static char* argv[] = {name, nullptr};
+        QApplication app(argc, argv);
+        QWidget w;
+        w.resize(800, 500);
+        w.show();
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        const int rc = app.exec();
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
+} g_minimalWindow;
+
+// ---------------------------------------------------------------- start-up
+
+double childrenCpuMs()
+{
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+struct Run {
+    double wallMs = -1, cpuMs = -1;
+};
+
+// One whole process: wall time, and the processor time it used (which the
+// load of a shared machine disturbs much less).
+Run run(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double cpu0 = childrenCpuMs();
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return {double(t.nsecsElapsed()) / 1e6, childrenCpuMs() - cpu0};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void BM_StartUpVsMinimalWindow(benchmark::State& state)
+{
+    const QString corvane = QStringLiteral(CORVANE_BIN_DIR "/corvane");
+    if (!QFileInfo::exists(corvane)) {
+        state.SkipWithError("build the corvane target first");
+        return;
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+    QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+    plain.remove(QString::fromLatin1(kMinimalFlag));
+    QProcessEnvironment minimalEnv = plain;
+    minimalEnv.insert(QString::fromLatin1(kMinimalFlag), QStringLiteral("1"));
+
+    const int runs = int(state.range(0));
+    std::vector<double> ours, minimal, oursCpu, minimalCpu;
+    for (auto _ : state) {
+        // Alternating, so that both see the same machine load.
+        for (int i = 0; i < runs; ++i) {
+            const Run m = run(self, {}, minimalEnv);
+            const Run o = run(corvane, {QStringLiteral("--quit-after-show")}, plain);
+            if (m.wallMs < 0 || o.wallMs < 0) {
+                state.SkipWithError("a program did not start and leave cleanly");
+                return;
+            }
+            minimal.push_back(m.wallMs);
+            minimalCpu.push_back(m.cpuMs);
+            ours.push_back(o.wallMs);
+            oursCpu.push_back(o.cpuMs);
+        }
+        state.SetIterationTime(median(ours) / 1000);
+    }
+    state.counters["corvane_ms"] = median(ours);
+    state.counters["minimal_ms"] = median(minimal);
+    state.counters["ratio"] = median(ours) / median(minimal);
+    state.counters["corvane_cpu_ms"] = median(oursCpu);
+    state.counters["minimal_cpu_ms"] = median(minimalCpu);
+    state.counters["cpu_ratio"] = median(oursCpu) / median(minimalCpu);
+    state.SetLabel("medians of whole processes");
+}
+BENCHMARK(BM_StartUpVsMinimalWindow)->Arg(7)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- dragging
+
+// A document with a photo cover and `count` layers in all (the cover
+// included), the dragged one in the middle of the stack.
+void BM_DragRepaint(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Document doc;
+    doc.setCover(bench::photoLike(520, 260, 3));
+    for (int i = 1; i < count; ++i) {
+        const Bitmap b = i % 2 ? bench::bokehLike(550, 350, unsigned(i)) : bench::photoLike(200, 120, unsigned(i));
+        doc.addLayer(b, QPoint(10 * i, 5 * i), i % 3 ? 255 : 180, QStringLiteral("L%1").arg(i),
+                     QStringLiteral("L%1").arg(i), ImageLayer);
+    }
+    const int dragged = count / 2;
+    Bitmap surface;
+    PreviewDrag drag;
+    drag.press(QPoint(100, 100));
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint p(100 + (step % 40), 100 + (step % 40) / 2);
+        ++step;
+        drag.move(doc, dragged, true, true, p);
+        ZoneRedraw(doc, surface);
+        benchmark::DoNotOptimize(surface.row(0));
+    }
+    drag.move(doc, dragged, false, false, QPoint());
+    state.SetLabel(QStringLiteral("%1 layers, layer %2 dragged").arg(count).arg(dragged).toStdString());
+}
+BENCHMARK(BM_DragRepaint)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- a large cover
+
+qint64 statusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Resets the peak resident size to the current one (Linux).
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+void BM_LoadLargeCoverAndScaleToFit(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    {
+        const Bitmap photo = bench::photoLike(6000, 4000, 11);
+        if (!photo.save(path)) {
+            state.SkipWithError("cannot write the photo");
+            return;
+        }
+    }
+    const double decodedMb = 6000.0 * 4000 * 4 / (1 << 20);
+    double peakAboveIdleMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<Document>();
+        const bool peakKnown = resetPeak();
+        const qint64 idle = statusKb("VmRSS:");
+        state.ResumeTiming();
+
+        QString error;
+        if (!loadCover(*doc, path, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        scaleCoverToFit(*doc);
+        benchmark::DoNotOptimize(doc->cover().row(0));
+
+        state.PauseTiming();
+        if (peakKnown)
+            peakAboveIdleMb = std::max(peakAboveIdleMb, double(statusKb("VmHWM:") - idle) / 1024);
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["decoded_MB"] = decodedMb;
+    state.counters["peak_above_idle_MB"] = peakAboveIdleMb;
+    state.counters["peak_per_decoded"] = peakAboveIdleMb / decodedMb;
+    state.SetLabel("6000x4000 JPEG, cover then Scale To Fit");
+}
+BENCHMARK(BM_LoadLargeCoverAndScaleToFit)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
