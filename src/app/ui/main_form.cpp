@@ -10,6 +10,9 @@
 #include "app/ui/unsaved_box.h"
 #include "designers/ui/layer_box.h"
 #include "imaging/ui/bokeh_form.h"
+#include "imaging/ui/doubleg_box.h"
+#include "imaging/ui/grad_form.h"
+#include "imaging/ui/new_box.h"
 #include "imaging/ui/polka_form.h"
 #include "template/template_io.h"
 
@@ -219,6 +222,9 @@ void TMainForm::CreateDialogs()
     SizeBox = new TSizeBox(this);
     UnsavedBox = new TUnsavedBox(this);
     LayerBox = new TLayerBox(this);
+    GradBox = new TGradBox(this);
+    DoubleG = new TDoubleG(this);
+    NewBox = new TNewBox(GradBox, DoubleG, this);
 }
 
 QAction* TMainForm::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
@@ -792,9 +798,10 @@ void TMainForm::NewImageClick()
         if (answer == kModalOk && !ExportTemplateClick())
             return;
     }
-    // Until the new-template dialog lands, a new document starts white.
-    const QSize size = m_doc->layout().coverSize;
-    makeNewDocument(Bitmap(size.width(), size.height(), Pixel(255, 255, 255)));
+    if (prompts().runDialog(NewBox) != kModalOk)
+        return;
+    // The cover takes the dialog's picture, repeated from (0,0) when smaller.
+    makeNewDocument(NewBox->workingImage());
 }
 
 void TMainForm::makeNewDocument(const Bitmap& picture)
@@ -919,7 +926,20 @@ void TMainForm::CoverBtnClick()
 
 void TMainForm::MenuItem3Click()
 {
-    // the dialog lands with its own work
+    if (prompts().runDialog(NewBox) != kModalOk)
+        return;
+    // The cover becomes an exact copy of the dialog's picture, size included.
+    m_doc->setCover(NewBox->workingImage());
+    m_doc->DocumentLayers.setLayerOffset(0, m_doc->layout().coverPosition);
+    m_doc->CoverFileName = kUntitledCoverImage;
+    setOn(ExportCover, true);
+    setOn(ExportTemplate, true);
+    setOn(ResetPos, true);
+    setOn(ASlice, true);
+    m_doc->DrawPreviewOverlay();
+    if (selectedIndex() < 0)
+        setStatus(m_doc->coverStatus());
+    repaintZone();
 }
 
 void TMainForm::MenuItem11Click()

@@ -22,8 +22,11 @@ class QWidget;
 
 namespace corvane {
 
+class TDoubleG;
+class TGradBox;
 class TLayerBox;
 class TMainForm;
+class TNewBox;
 class TSizeBox;
 class TUnsavedBox;
 
@@ -150,6 +153,9 @@ public:
     TSizeBox* SizeBox = nullptr;
     TUnsavedBox* UnsavedBox = nullptr;
     TLayerBox* LayerBox = nullptr;
+    TGradBox* GradBox = nullptr;
+    TDoubleG* DoubleG = nullptr;
+    TNewBox* NewBox = nullptr;
 
 public slots:
     // File
