@@ -10,6 +10,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvane {
 
 const QStringList& gradientStyleCaptions()
@@ -108,11 +112,39 @@ public:
         return p;
     }
 
+    // k already within 0..65536. The mix gives exactly the start colour at 0
+    // and the end colour at 65536 (C[E[i]] == i), so no branch is needed.
     void row(Pixel* out, const int32_t* k, int n) const
     {
-        for (int i = 0; i < n; ++i)
-            out[i] = at(k[i]);
+        if (!m_opaque) {
+            for (int i = 0; i < n; ++i)
+                out[i] = at(k[i]);
+            return;
+        }
+        const uint32_t br = m_base[0], bg = m_base[1], bb = m_base[2];
+        const uint32_t dr = m_delta[0], dg = m_delta[1], db = m_delta[2];
+        auto* o = reinterpret_cast<uint32_t*>(out);
+        for (int i = 0; i < n; ++i) {
+            const uint32_t uk = uint32_t(k[i]);
+            const uint32_t r = m_c[(br + dr * uk) >> 16], g = m_c[(bg + dg * uk) >> 16], b = m_c[(bb + db * uk) >> 16];
+            o[i] = b | (g << 8) | (r << 16) | 0xFF000000u;
+        }
     }
+
+    // Every colour of the gradient, by weight 0..65536 (opaque colours only):
+    // large pictures then cost one table read per pixel.
+    std::vector<uint32_t> table() const
+    {
+        std::vector<uint32_t> t(kFull + 1);
+        const uint32_t br = m_base[0], bg = m_base[1], bb = m_base[2];
+        const uint32_t dr = m_delta[0], dg = m_delta[1], db = m_delta[2];
+        for (uint32_t k = 0; k <= kFull; ++k) {
+            const uint32_t r = m_c[(br + dr * k) >> 16], g = m_c[(bg + dg * k) >> 16], b = m_c[(bb + db * k) >> 16];
+            t[k] = b | (g << 8) | (r << 16) | 0xFF000000u;
+        }
+        return t;
+    }
+    bool opaque() const { return m_opaque; }
 
 private:
     uint8_t alpha(uint32_t k) const
@@ -129,11 +161,11 @@ private:
 };
 
 // Weight of a distance d along a gradient of length L.
+// t <= 0 gives 0 and t >= 1 gives 65536 through the clamp.
 inline int32_t plainWeight(double d, double L)
 {
     const double t = d / L;
-    const double k = roundEven(t * 65536.0);
-    return t <= 0.0 ? 0 : t >= 1.0 ? int32_t(kFull) : int32_t(std::clamp(k, 0.0, 65536.0));
+    return int32_t(std::min(std::max(roundEven(t * 65536.0), 0.0), 65536.0));
 }
 
 inline int32_t sineWeight(double d, double L, const int32_t* sine)
@@ -186,12 +218,38 @@ Geometry geometry(int style, int w, int h)
     return g;
 }
 
-// Distances of one row's pixels for a shape.
+// Distances of one row's pixels for a shape. The SSE2 path does the same
+// operations in the same order, two pixels at a time, so results are equal.
 template <Shape S>
 void distances(double* d, int n, double py, const Geometry& g)
 {
     const double ox = g.o1x, ux = g.ux, uy = g.uy;
-    for (int x = 0; x < n; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    {
+        const __m128d vox = _mm_set1_pd(ox), vux = _mm_set1_pd(ux), vuy = _mm_set1_pd(uy);
+        const __m128d pyuy = _mm_set1_pd(py * uy), pyux = _mm_set1_pd(py * ux), pypy = _mm_set1_pd(py * py);
+        const __m128d sign = _mm_set1_pd(-0.0), two = _mm_set1_pd(2.0);
+        __m128d xs = _mm_set_pd(1.0, 0.0);
+        for (; x + 2 <= n; x += 2, xs = _mm_add_pd(xs, two)) {
+            const __m128d px = _mm_sub_pd(xs, vox);
+            __m128d r;
+            if constexpr (S == Shape::Linear) {
+                r = _mm_add_pd(_mm_mul_pd(px, vux), pyuy);
+            } else if constexpr (S == Shape::Reflected) {
+                r = _mm_andnot_pd(sign, _mm_add_pd(_mm_mul_pd(px, vux), pyuy));
+            } else if constexpr (S == Shape::Diamond) {
+                const __m128d a = _mm_andnot_pd(sign, _mm_add_pd(_mm_mul_pd(px, vux), pyuy));
+                const __m128d b = _mm_andnot_pd(sign, _mm_sub_pd(_mm_mul_pd(px, vuy), pyux));
+                r = _mm_max_pd(a, b);
+            } else {
+                r = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(px, px), pypy));
+            }
+            _mm_storeu_pd(d + x, r);
+        }
+    }
+#endif
+    for (; x < n; ++x) {
         const double px = double(x) - ox;
         if constexpr (S == Shape::Linear) {
             d[x] = px * ux + py * uy;
@@ -218,15 +276,81 @@ void distanceRow(double* d, int n, double py, const Geometry& g)
 
 void weightRow(int32_t* k, const double* d, int n, double L, bool sinus)
 {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128d vL = _mm_set1_pd(L), full = _mm_set1_pd(65536.0), zero = _mm_setzero_pd();
+    const __m128d magic = _mm_set1_pd(6755399441055744.0);
     if (sinus) {
         const int32_t* sine = sineTable().data();
-        for (int x = 0; x < n; ++x)
+        alignas(16) int32_t v[4];
+        for (; x + 2 <= n; x += 2) {
+            // The low bits of (v + 1.5 * 2^52) are round(v) in two's complement.
+            const __m128d t = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(d + x), full), vL);
+            _mm_store_si128(reinterpret_cast<__m128i*>(v), _mm_castpd_si128(_mm_add_pd(t, magic)));
+            k[x] = sine[v[0] & 0xFFFF];
+            k[x + 1] = sine[v[2] & 0xFFFF];
+        }
+    } else {
+        for (; x + 2 <= n; x += 2) {
+            const __m128d t = _mm_div_pd(_mm_loadu_pd(d + x), vL);
+            const __m128d r = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(t, full), magic), magic);
+            const __m128d c = _mm_min_pd(_mm_max_pd(r, zero), full);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(k + x), _mm_cvttpd_epi32(c));
+        }
+    }
+#endif
+    if (sinus) {
+        const int32_t* sine = sineTable().data();
+        for (; x < n; ++x)
             k[x] = sineWeight(d[x], L, sine);
     } else {
-        for (int x = 0; x < n; ++x)
+        for (; x < n; ++x)
             k[x] = plainWeight(d[x], L);
     }
 }
+
+#if defined(__SSE2__)
+// Weights (no sine wave) of one row of a radial gradient, four pixels at a
+// time in single precision. With integer coordinates and px² + py² below 2^24
+// the sum is exact, and the single-precision weight lies within 0.012 of the
+// exact one; wherever it is closer than 0.02 to a rounding boundary the pixel
+// is redone in double precision, so the result equals the double computation.
+// Returns false when the row is too far from the centre for this.
+bool radialWeightsFast(int32_t* k, int n, double py, const Geometry& g)
+{
+    const double maxPx = std::max(std::fabs(g.o1x), std::fabs(double(n - 1) - g.o1x));
+    if (maxPx * maxPx + py * py >= 16777216.0)
+        return false;
+    const __m128 ox = _mm_set1_ps(float(g.o1x)), pypy = _mm_set1_ps(float(py * py));
+    const __m128 scale = _mm_set1_ps(float(65536.0 / g.L));
+    const __m128 magic = _mm_set1_ps(12582912.0f); // 1.5 * 2^23: rounds to nearest even
+    const __m128 sign = _mm_set1_ps(-0.0f), limit = _mm_set1_ps(0.48f), top = _mm_set1_ps(65537.0f);
+    const __m128 full = _mm_set1_ps(65536.0f), four = _mm_set1_ps(4.0f);
+    __m128 xs = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    int x = 0;
+    for (; x + 4 <= n; x += 4, xs = _mm_add_ps(xs, four)) {
+        const __m128 px = _mm_sub_ps(xs, ox);
+        const __m128 kf = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(px, px), pypy)), scale);
+        const __m128 r = _mm_sub_ps(_mm_add_ps(kf, magic), magic);
+        const __m128 off = _mm_andnot_ps(sign, _mm_sub_ps(kf, r));
+        const int unsure = _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(off, limit), _mm_cmplt_ps(kf, top)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(k + x), _mm_cvtps_epi32(_mm_min_ps(r, full)));
+        if (unsure) {
+            for (int i = 0; i < 4; ++i) {
+                if (unsure & (1 << i)) {
+                    const double p = double(x + i) - g.o1x;
+                    k[x + i] = plainWeight(std::sqrt(p * p + py * py), g.L);
+                }
+            }
+        }
+    }
+    for (; x < n; ++x) {
+        const double p = double(x) - g.o1x;
+        k[x] = plainWeight(std::sqrt(p * p + py * py), g.L);
+    }
+    return true;
+}
+#endif
 
 // Rows whose distances equal those of the row mirrored about o1's row.
 bool mirrorsRows(const Geometry& g)
@@ -290,15 +414,32 @@ Bitmap RenderGradient(int width, int height, const GradientSettings& settings)
     const int mirrorY = int(g.o1y);
     const bool mirror = mirrorsRows(g);
     auto isCopy = [&](int y) { return mirror && y > mirrorY && 2 * mirrorY - y >= 0; };
+    // Large pictures read their colours from a table of every weight.
+    const bool useTable = mixer.opaque() && qint64(width) * height >= 4 * qint64(kFull);
+    const std::vector<uint32_t> table = useTable ? mixer.table() : std::vector<uint32_t>();
+    out.row(0); // detached before the rows are written in parallel
     parallelFor(height, 16, [&](int begin, int end) {
         std::vector<double> d(static_cast<size_t>(width));
         std::vector<int32_t> k(static_cast<size_t>(width));
         for (int y = begin; y < end; ++y) {
             if (isCopy(y))
                 continue;
-            distanceRow(d.data(), width, double(y) - g.o1y, g);
-            weightRow(k.data(), d.data(), width, g.L, sinus);
-            mixer.row(out.row(y), k.data(), width);
+            const double py = double(y) - g.o1y;
+            bool done = false;
+#if defined(__SSE2__)
+            done = g.shape == Shape::Radial && !sinus && radialWeightsFast(k.data(), width, py, g);
+#endif
+            if (!done) {
+                distanceRow(d.data(), width, py, g);
+                weightRow(k.data(), d.data(), width, g.L, sinus);
+            }
+            if (useTable) {
+                auto* o = reinterpret_cast<uint32_t*>(out.row(y));
+                for (int x = 0; x < width; ++x)
+                    o[x] = table[size_t(k[size_t(x)])];
+            } else {
+                mixer.row(out.row(y), k.data(), width);
+            }
         }
     });
     if (mirror) {

@@ -122,43 +122,48 @@ TEST(Gradient, EqualColoursAndBadStylesAndTinyPictures)
 // still be what the per-pixel formula gives.
 TEST(Gradient, FastPathsMatchThePerPixelFormula)
 {
-    const int W = 37, H = 301;
-    const Pixel s(200, 10, 90), e(5, 250, 60);
-    struct Style {
-        int style;
-        char shape; // l linear, r reflected, d diamond, c circle
-        double x1, y1, x2, y2;
-    } styles[] = {{0, 'l', 0, 0, W, 0},           {1, 'l', 0, 0, 0, H},          {3, 'c', W / 2, H / 2, 0, 0},
-                  {8, 'c', W, H, 0, 0},           {10, 'd', W / 2, H / 2, 0, 0}, {11, 'd', W / 2, H / 2, W / 2, 0},
-                  {12, 'r', W / 2, H / 2, W / 2, 0}, {13, 'r', W / 2, 0, 0, 0}};
-    for (bool sinus : {false, true}) {
-        for (const Style& st : styles) {
-            const Bitmap b = RenderGradient(W, H, GradientSettings{st.style, s.colorRef(), e.colorRef(), sinus});
-            const double L = std::hypot(st.x2 - st.x1, st.y2 - st.y1);
-            const double ux = (st.x2 - st.x1) / L, uy = (st.y2 - st.y1) / L;
-            int bad = 0;
-            for (int y = 0; y < H; ++y) {
-                for (int x = 0; x < W; ++x) {
-                    const double px = x - st.x1, py = y - st.y1;
-                    const double a = px * ux + py * uy, c = px * uy - py * ux;
-                    const double d = st.shape == 'l'   ? a
-                                     : st.shape == 'r' ? std::fabs(a)
-                                     : st.shape == 'd' ? std::max(std::fabs(a), std::fabs(c))
-                                                       : std::hypot(px, py);
-                    long k;
-                    if (sinus) {
-                        const long v = std::lrint(d * 65536 / L) & 0xFFFF;
-                        const auto half = [](long w) { return std::lrint((std::sin(2 * M_PI * w / 65536) + 1) * 32768); };
-                        k = v < 32768 ? half(v) : 65536 - half(v - 32768);
-                    } else {
-                        const double t = d / L;
-                        k = t <= 0 ? 0 : t >= 1 ? 65536 : std::lrint(t * 65536);
+    const auto half = [](long w) { return std::lrint((std::sin(2 * M_PI * w / 65536) + 1) * 32768); };
+    // A small picture and one large enough for the colour table.
+    for (const QSize size : {QSize(37, 301), QSize(613, 449)}) {
+        const int W = size.width(), H = size.height();
+        const Pixel s(200, 10, 90), e(5, 250, 60);
+        struct Style {
+            int style;
+            char shape; // l linear, r reflected, d diamond, c circle
+            double x1, y1, x2, y2;
+        } styles[] = {{0, 'l', 0, 0, W, 0},           {1, 'l', 0, 0, 0, H},          {3, 'c', W / 2, H / 2, 0, 0},
+                      {8, 'c', W, H, 0, 0},           {10, 'd', W / 2, H / 2, 0, 0}, {11, 'd', W / 2, H / 2, W / 2, 0},
+                      {12, 'r', W / 2, H / 2, W / 2, 0}, {13, 'r', W / 2, 0, 0, 0}, {2, 'r', W / 2, H / 2, 0, 0},
+                      {5, 'c', W, 0, 0, 0}};
+        for (bool sinus : {false, true}) {
+            for (const Style& st : styles) {
+                const Bitmap b = RenderGradient(W, H, GradientSettings{st.style, s.colorRef(), e.colorRef(), sinus});
+                const double L = std::hypot(st.x2 - st.x1, st.y2 - st.y1);
+                const double ux = (st.x2 - st.x1) / L, uy = (st.y2 - st.y1) / L;
+                int bad = 0;
+                for (int y = 0; y < H; ++y) {
+                    for (int x = 0; x < W; ++x) {
+                        const double px = x - st.x1, py = y - st.y1;
+                        const double a = px * ux + py * uy, c = px * uy - py * ux;
+                        const double d = st.shape == 'l'   ? a
+                                         : st.shape == 'r' ? std::fabs(a)
+                                         : st.shape == 'd' ? std::max(std::fabs(a), std::fabs(c))
+                                                           : std::hypot(px, py);
+                        long k;
+                        if (sinus) {
+                            const long v = std::lrint(d * 65536 / L) & 0xFFFF;
+                            k = v < 32768 ? half(v) : 65536 - half(v - 32768);
+                        } else {
+                            const double t = d / L;
+                            k = t <= 0 ? 0 : t >= 1 ? 65536 : std::lrint(t * 65536);
+                        }
+                        if (b.pixel(x, y) != MixGradientColor(s, e, uint32_t(k)))
+                            ++bad;
                     }
-                    if (b.pixel(x, y) != MixGradientColor(s, e, uint32_t(k)))
-                        ++bad;
                 }
+                EXPECT_EQ(bad, 0) << "style " << st.style << (sinus ? " with sine wave" : "") << " on " << W << "x"
+                                  << H;
             }
-            EXPECT_EQ(bad, 0) << "style " << st.style << (sinus ? " with sine wave" : "");
         }
     }
 }
