@@ -11,6 +11,7 @@
 #include "designers/ui/layer_box.h"
 #include "imaging/ui/bokeh_form.h"
 #include "imaging/ui/doubleg_box.h"
+#include "imaging/ui/filter_dialogs.h"
 #include "imaging/ui/grad_form.h"
 #include "imaging/ui/new_box.h"
 #include "imaging/ui/polka_form.h"
@@ -1064,47 +1065,56 @@ void TMainForm::RotateCCWCoverClick()
 
 void TMainForm::CGrayscaleClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Grayscale))
+        repaintZone();
 }
 
 void TMainForm::CNegativeClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Negative))
+        repaintZone();
 }
 
 void TMainForm::CBlurClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Blur))
+        repaintZone();
 }
 
 void TMainForm::CSharpenClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Sharpen))
+        repaintZone();
 }
 
 void TMainForm::CSmoothClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Smooth))
+        repaintZone();
 }
 
 void TMainForm::CMedianClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Median))
+        repaintZone();
 }
 
 void TMainForm::CPixelateClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Pixelate))
+        repaintZone();
 }
 
 void TMainForm::CEmbossClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Emboss))
+        repaintZone();
 }
 
 void TMainForm::CContourClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Contour))
+        repaintZone();
 }
 
 // ================================================================ Avatar Image menu
@@ -1155,47 +1165,56 @@ void TMainForm::ARotateCCWClick()
 
 void TMainForm::AGrayscaleClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Grayscale))
+        repaintZone();
 }
 
 void TMainForm::ANegativeClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Negative))
+        repaintZone();
 }
 
 void TMainForm::ABlurClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Blur))
+        repaintZone();
 }
 
 void TMainForm::ASmoothClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Smooth))
+        repaintZone();
 }
 
 void TMainForm::ASharpenClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Sharpen))
+        repaintZone();
 }
 
 void TMainForm::AMedianClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Median))
+        repaintZone();
 }
 
 void TMainForm::AEmbossClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Emboss))
+        repaintZone();
 }
 
 void TMainForm::APixelateClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Pixelate))
+        repaintZone();
 }
 
 void TMainForm::AContourClick()
 {
-    // the dialog lands with its own work
+    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Contour))
+        repaintZone();
 }
 
 void TMainForm::ARestoreClick()
@@ -1301,12 +1320,8 @@ void TMainForm::RotateLayerClick()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    // A plain angle input until the angle dialog with its preview lands.
-    const std::optional<double> angle =
-        prompts().askNumber(this, QStringLiteral("Rotate Layer"), QStringLiteral("Angle:"), 0, -360, 360, 0);
-    if (!angle)
+    if (!FilterDialogs::of(this).runRotateLayer(*m_doc, index))
         return;
-    replaceLayerPicture(*m_doc, index, rotatedPicture(m_doc->DocumentLayers.layerBitmap(index), *angle));
     setStatusPanel(1, sizeText(m_doc->DocumentLayers.layerBitmap(index).size()));
     repaintZone();
 }

@@ -5,13 +5,16 @@
 #include "imaging/ui/pixel_box.h"
 
 #include "app/document.h"
+#include "app/ui/main_form.h"
 #include "app/ui/prompts.h"
 #include "imaging/filters.h"
 #include "imaging/rotate.h"
 #include "support/test_support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -211,4 +214,43 @@ TEST(FilterDialogs, RotateLayerTurnsTheLayerInPlace)
     EXPECT_EQ(f.doc.DocumentLayers.layerBitmap(i), RotateBitmap(pic, 30));
     EXPECT_EQ(f.doc.DocumentLayers.layerOffset(i), QPoint(100, 70)); // the top-left corner stays
     EXPECT_FALSE(f.doc.DocumentModified);
+}
+
+TEST(FilterDialogs, MenuEntriesOfTheMainWindow)
+{
+    ScopedScriptedPrompts prompts;
+    TMainForm form;
+    Document& doc = form.document();
+    doc.setCover(test::photoLike(200, 100, 2));
+    doc.setAvatar(test::photoLike(73, 73, 3));
+    const Bitmap cover = doc.cover().copy(), avatar = doc.AvatarImage.copy();
+    auto trigger = [&](const char* name) {
+        QAction* a = form.findChild<QAction*>(name);
+        ASSERT_TRUE(a) << name;
+        a->trigger();
+    };
+    // Cancelled dialogs change nothing.
+    for (const char* name : {"CBlur", "CPixelate", "CEmboss", "ABlur", "APixelate", "AEmboss"}) {
+        prompts.dialogs.push_back([](QDialog*) { return kModalCancel; });
+        trigger(name);
+    }
+    EXPECT_EQ(doc.cover(), cover);
+    EXPECT_EQ(doc.AvatarImage, avatar);
+    EXPECT_FALSE(doc.DocumentModified);
+
+    trigger("CGrayscale");
+    EXPECT_EQ(doc.cover(), Grayscale(cover));
+    EXPECT_TRUE(doc.DocumentModified);
+    trigger("ANegative");
+    EXPECT_EQ(doc.AvatarImage, Negative(avatar));
+    EXPECT_EQ(doc.AvatarUnfiltered, avatar);
+
+    prompts.dialogs.push_back([](QDialog* d) {
+        static_cast<TAngleBox*>(d)->AngleSpin->setValue(90);
+        return kModalOk;
+    });
+    const Bitmap before = doc.cover().copy();
+    form.selectEntry(0);
+    trigger("RotateLayer");
+    EXPECT_EQ(doc.cover(), before.rotatedClockwise());
 }
