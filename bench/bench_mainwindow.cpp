@@ -199,7 +199,7 @@ void BM_LoadLargeCoverAndScaleToFit(benchmark::State& state)
         }
     }
     const double decodedMb = 6000.0 * 4000 * 4 / (1 << 20);
-    double peakAboveIdleMb = 0;
+    double peakAboveIdleMb = 0, loadMs = 0, scaleMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = std::make_unique<Document>();
@@ -207,13 +207,18 @@ void BM_LoadLargeCoverAndScaleToFit(benchmark::State& state)
         const qint64 idle = statusKb("VmRSS:");
         state.ResumeTiming();
 
+        QElapsedTimer t;
+        t.start();
         QString error;
         if (!loadCover(*doc, path, &error)) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }
+        loadMs += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
         scaleCoverToFit(*doc);
         benchmark::DoNotOptimize(doc->cover().row(0));
+        scaleMs += double(t.nsecsElapsed()) / 1e6;
 
         state.PauseTiming();
         if (peakKnown)
@@ -221,6 +226,8 @@ void BM_LoadLargeCoverAndScaleToFit(benchmark::State& state)
         doc.reset();
         state.ResumeTiming();
     }
+    state.counters["load_ms"] = loadMs / double(state.iterations());
+    state.counters["scale_ms"] = scaleMs / double(state.iterations());
     state.counters["decoded_MB"] = decodedMb;
     state.counters["peak_above_idle_MB"] = peakAboveIdleMb;
     state.counters["peak_per_decoded"] = peakAboveIdleMb / decodedMb;

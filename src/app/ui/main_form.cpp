@@ -492,7 +492,8 @@ void TMainForm::createCentral()
     LayerList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LayerList->setIconSize(QSize(16, 16));
     LayerList->setStyleSheet(QStringLiteral("QListWidget { color: black; }"
-                                            "QListWidget::item { border-bottom: 1px solid #d8d8d8; }"));
+                                            "QListWidget::item { border-bottom: 1px solid #d8d8d8; }"
+                                            "QListWidget::item:selected { background: #cce4f7; color: black; }"));
     QFont listFont(QStringLiteral("Tahoma"));
     listFont.setPixelSize(12);
     LayerList->setFont(listFont);
