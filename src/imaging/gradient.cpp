@@ -309,46 +309,96 @@ void weightRow(int32_t* k, const double* d, int n, double L, bool sinus)
     }
 }
 
+// One pixel's distance in double precision, the operations in the order of
+// the row routines above.
+double distanceAt(Shape shape, double px, double py, const Geometry& g)
+{
+    switch (shape) {
+    case Shape::Linear: return px * g.ux + py * g.uy;
+    case Shape::Reflected: return std::fabs(px * g.ux + py * g.uy);
+    case Shape::Diamond: return std::max(std::fabs(px * g.ux + py * g.uy), std::fabs(px * g.uy - py * g.ux));
+    case Shape::Radial: break;
+    }
+    return std::sqrt(px * px + py * py);
+}
+
 #if defined(__SSE2__)
-// Weights (no sine wave) of one row of a radial gradient, four pixels at a
-// time in single precision. With integer coordinates and px² + py² below 2^24
-// the sum is exact, and the single-precision weight lies within 0.012 of the
-// exact one; wherever it is closer than 0.02 to a rounding boundary the pixel
-// is redone in double precision, so the result equals the double computation.
-// Returns false when the row is too far from the centre for this.
-bool radialWeightsFast(int32_t* k, int n, double py, const Geometry& g)
+// Weights (no sine wave) of one row, four pixels at a time in single
+// precision. Coordinates are whole numbers, so px, py (and px² + py² for the
+// radial shape, kept below 2^24) are exact; the single-precision weight then
+// lies within a known bound of the exact one, and wherever it is closer than
+// that bound to a rounding boundary the pixel is redone in double precision.
+// The result therefore equals the double computation. Returns false when the
+// bound is too loose for the row (far from o1), leaving the row to the double path.
+template <Shape S>
+bool plainWeightsFast(int32_t* k, int n, double py, const Geometry& g)
 {
     const double maxPx = std::max(std::fabs(g.o1x), std::fabs(double(n - 1) - g.o1x));
-    if (maxPx * maxPx + py * py >= 16777216.0)
-        return false;
-    const __m128 ox = _mm_set1_ps(float(g.o1x)), pypy = _mm_set1_ps(float(py * py));
-    const __m128 scale = _mm_set1_ps(float(65536.0 / g.L));
+    const double scaleD = 65536.0 / g.L;
+    double bound;
+    if constexpr (S == Shape::Radial) {
+        if (maxPx * maxPx + py * py >= 16777216.0)
+            return false;
+        bound = 0.02; // three roundings of 2^-24 on a weight below 65537
+    } else {
+        if (maxPx + std::fabs(py) >= 16777216.0)
+            return false;
+        // Five roundings of 2^-24, each on terms no larger than maxPx + |py|.
+        bound = scaleD * (maxPx + std::fabs(py) + 1.0) * 6.0 / 16777216.0 + 0.002;
+        if (bound > 0.2)
+            return false;
+    }
+    const __m128 ox = _mm_set1_ps(float(g.o1x)), vpy = _mm_set1_ps(float(py));
+    const __m128 ux = _mm_set1_ps(float(g.ux)), uy = _mm_set1_ps(float(g.uy));
+    const __m128 scale = _mm_set1_ps(float(scaleD));
     const __m128 magic = _mm_set1_ps(12582912.0f); // 1.5 * 2^23: rounds to nearest even
-    const __m128 sign = _mm_set1_ps(-0.0f), limit = _mm_set1_ps(0.48f), top = _mm_set1_ps(65537.0f);
-    const __m128 full = _mm_set1_ps(65536.0f), four = _mm_set1_ps(4.0f);
+    const __m128 sign = _mm_set1_ps(-0.0f), limit = _mm_set1_ps(float(0.5 - bound));
+    const __m128 low = _mm_set1_ps(-1.0f), high = _mm_set1_ps(65537.0f);
+    const __m128 zero = _mm_setzero_ps(), full = _mm_set1_ps(65536.0f), four = _mm_set1_ps(4.0f);
     __m128 xs = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
     int x = 0;
     for (; x + 4 <= n; x += 4, xs = _mm_add_ps(xs, four)) {
         const __m128 px = _mm_sub_ps(xs, ox);
-        const __m128 kf = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(px, px), pypy)), scale);
-        const __m128 r = _mm_sub_ps(_mm_add_ps(kf, magic), magic);
-        const __m128 off = _mm_andnot_ps(sign, _mm_sub_ps(kf, r));
-        const int unsure = _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(off, limit), _mm_cmplt_ps(kf, top)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(k + x), _mm_cvtps_epi32(_mm_min_ps(r, full)));
-        if (unsure) {
-            for (int i = 0; i < 4; ++i) {
-                if (unsure & (1 << i)) {
-                    const double p = double(x + i) - g.o1x;
-                    k[x + i] = plainWeight(std::sqrt(p * p + py * py), g.L);
-                }
+        __m128 d;
+        if constexpr (S == Shape::Radial) {
+            d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(px, px), _mm_mul_ps(vpy, vpy)));
+        } else {
+            const __m128 a = _mm_add_ps(_mm_mul_ps(px, ux), _mm_mul_ps(vpy, uy));
+            if constexpr (S == Shape::Linear) {
+                d = a;
+            } else if constexpr (S == Shape::Reflected) {
+                d = _mm_andnot_ps(sign, a);
+            } else {
+                const __m128 b = _mm_sub_ps(_mm_mul_ps(px, uy), _mm_mul_ps(vpy, ux));
+                d = _mm_max_ps(_mm_andnot_ps(sign, a), _mm_andnot_ps(sign, b));
             }
         }
+        const __m128 kf = _mm_mul_ps(d, scale);
+        const __m128 r = _mm_sub_ps(_mm_add_ps(kf, magic), magic);
+        const __m128 off = _mm_andnot_ps(sign, _mm_sub_ps(kf, r));
+        const __m128 near = _mm_and_ps(_mm_cmpgt_ps(off, limit), _mm_and_ps(_mm_cmpgt_ps(kf, low), _mm_cmplt_ps(kf, high)));
+        const int unsure = _mm_movemask_ps(near);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(k + x), _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(r, zero), full)));
+        if (unsure) {
+            for (int i = 0; i < 4; ++i)
+                if (unsure & (1 << i))
+                    k[x + i] = plainWeight(distanceAt(S, double(x + i) - g.o1x, py, g), g.L);
+        }
     }
-    for (; x < n; ++x) {
-        const double p = double(x) - g.o1x;
-        k[x] = plainWeight(std::sqrt(p * p + py * py), g.L);
-    }
+    for (; x < n; ++x)
+        k[x] = plainWeight(distanceAt(S, double(x) - g.o1x, py, g), g.L);
     return true;
+}
+
+bool plainWeightsFast(int32_t* k, int n, double py, const Geometry& g)
+{
+    switch (g.shape) {
+    case Shape::Linear: return plainWeightsFast<Shape::Linear>(k, n, py, g);
+    case Shape::Reflected: return plainWeightsFast<Shape::Reflected>(k, n, py, g);
+    case Shape::Diamond: return plainWeightsFast<Shape::Diamond>(k, n, py, g);
+    case Shape::Radial: return plainWeightsFast<Shape::Radial>(k, n, py, g);
+    }
+    return false;
 }
 #endif
 
@@ -427,7 +477,7 @@ Bitmap RenderGradient(int width, int height, const GradientSettings& settings)
             const double py = double(y) - g.o1y;
             bool done = false;
 #if defined(__SSE2__)
-            done = g.shape == Shape::Radial && !sinus && radialWeightsFast(k.data(), width, py, g);
+            done = !sinus && plainWeightsFast(k.data(), width, py, g);
 #endif
             if (!done) {
                 distanceRow(d.data(), width, py, g);
