@@ -89,3 +89,15 @@ TEST(CliFill, UsageErrors)
     for (const QStringList& args : cases)
         EXPECT_EQ(runCli(args).code, 2) << args.join(' ').toStdString();
 }
+
+// The real program: "--style" must reach the command (Qt's own argument
+// handling must not take it).
+TEST(CliFill, ProgramHonoursTheStyleOption)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("p.png");
+    const auto r = test::runCliProcess({"fill", "gradient", "--style", "3", "--start", "000000", "--end", "FFFFFF",
+                                        "--size", "20x20", out});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(Bitmap::load(out).pixel(10, 10), Pixel(0, 0, 0)); // radial: the centre is the start colour
+}
