@@ -114,7 +114,8 @@ TPolkaBox::TPolkaBox(QWidget* parent)
     PreviewBox = named(new QGroupBox(QStringLiteral("Preview Window"), this), "PreviewBox");
     Zone = new TPolkaZone(&m_preview, PreviewBox);
     auto* pv = new QVBoxLayout(PreviewBox);
-    pv->addWidget(Zone);
+    pv->addWidget(Zone, 0, Qt::AlignLeft | Qt::AlignTop);
+    PreviewBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     auto* colorButtons = new QHBoxLayout;
     colorButtons->addWidget(AddC);
