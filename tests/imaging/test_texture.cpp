@@ -86,20 +86,19 @@ TEST(Texture, ShippedTexturesAreSeamlessPng)
         ASSERT_FALSE(t.isEmpty()) << error.toStdString();
         // Seamless: the step across the wrap-around is no larger than the
         // largest step between neighbouring columns (rows) inside.
+        auto diff = [](Pixel a, Pixel b) {
+            return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a);
+        };
         auto colStep = [&](int x0, int x1) {
             long sum = 0;
-            for (int y = 0; y < t.height(); ++y) {
-                const Pixel a = t.pixel(x0, y), b = t.pixel(x1, y);
-                sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a);
-            }
+            for (int y = 0; y < t.height(); ++y)
+                sum += diff(t.pixel(x0, y), t.pixel(x1, y));
             return sum;
         };
         auto rowStep = [&](int y0, int y1) {
             long sum = 0;
-            for (int x = 0; x < t.width(); ++x) {
-                const Pixel a = t.pixel(x, y0), b = t.pixel(x, y1);
-                sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a);
-            }
+            for (int x = 0; x < t.width(); ++x)
+                sum += diff(t.pixel(x, y0), t.pixel(x, y1));
             return sum;
         };
         long maxCol = 0, maxRow = 0;

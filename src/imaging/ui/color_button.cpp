@@ -2,6 +2,7 @@
 
 #include "app/ui/prompts.h"
 
+#include <QColorDialog>
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -61,6 +62,17 @@ void ColorButton::paintEvent(QPaintEvent* e)
     p.fillRect(swatch, m_color);
     p.setPen(QColor(0, 0, 0, 140));
     p.drawRect(swatch.adjusted(0, 0, -1, -1));
+}
+
+void installStandardCustomColors()
+{
+    static const uint32_t kCustom[20] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
+                                         0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF,
+                                         0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
+    for (int i = 0; i < 20 && i < QColorDialog::customCount(); ++i) {
+        const Pixel p = Pixel::fromColorRef(kCustom[i]);
+        QColorDialog::setCustomColor(i, QColor(p.r, p.g, p.b));
+    }
 }
 
 } // namespace corvane

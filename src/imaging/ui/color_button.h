@@ -40,4 +40,8 @@ private:
     QColor m_color = Qt::black;
 };
 
+// Puts the program's standard custom colours into the colour dialog ("ColorA"
+// to "ColorT", $BBGGRR; Qt's dialog has room for the first sixteen).
+void installStandardCustomColors();
+
 } // namespace corvane

@@ -6,7 +6,6 @@
 #include "imaging/ui/doubleg_box.h"
 #include "imaging/ui/grad_form.h"
 
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,19 +26,6 @@ const QString TNewBox::OpenTexFilter = QStringLiteral(
     "Portable Network Graphic (*.png)");
 
 namespace {
-
-// The colour dialog's custom colours, "ColorA" to "ColorT" ($BBGGRR); Qt's
-// dialog has room for the first sixteen.
-void installCustomColors()
-{
-    static const uint32_t kCustom[20] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
-                                         0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF,
-                                         0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
-    for (int i = 0; i < 20 && i < QColorDialog::customCount(); ++i) {
-        const Pixel p = Pixel::fromColorRef(kCustom[i]);
-        QColorDialog::setCustomColor(i, QColor(p.r, p.g, p.b));
-    }
-}
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {
@@ -108,7 +94,7 @@ TNewBox::TNewBox(TGradBox* gradBox, TDoubleG* doubleG, QWidget* parent)
     connect(OKBtn, &QPushButton::clicked, this, &TNewBox::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TNewBox::CancelBtnClick);
 
-    installCustomColors();
+    installStandardCustomColors();
     press(std::nullopt);
     refreshPreview();
 }
@@ -146,7 +132,7 @@ void TNewBox::press(std::optional<FillKind> kind)
 void TNewBox::SolidFillClick()
 {
     press(m_pressed); // a click alone changes nothing
-    installCustomColors();
+    installStandardCustomColors();
     const auto c = prompts().chooseColor(this, BGColor->color(), QStringLiteral("Color"));
     if (!c)
         return;
