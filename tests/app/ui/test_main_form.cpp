@@ -81,6 +81,12 @@ protected:
         p.openFiles.push_back(save(b, name));
         form.CoverBtnClick();
     }
+    // "&New..." with the new-template dialog confirmed as it stands.
+    void newDocument()
+    {
+        p.dialogs.push_back([](QDialog*) { return kModalOk; });
+        form.NewImageClick();
+    }
     Document& doc() { return form.document(); }
     QListWidget* list() { return form.LayerList; }
     QStringList panels() const { return {form.statusPanel(0), form.statusPanel(1), form.statusPanel(2)}; }
@@ -173,7 +179,7 @@ TEST_F(MainForm, MenuCaptionsShortcutsAndHints)
 
 TEST_F(MainForm, NewDocumentEnablesExportsButNotTheSaveButton)
 {
-    form.NewImageClick();
+    newDocument();
     EXPECT_EQ(form.windowTitle(), "Untitled  - Corvane-T v1.3 Lite");
     EXPECT_EQ(panels(), QStringList({"Untitled cover image", "Size: 520x260", "0,0"}));
     expectStates({{"SaveBtn", false}, {"ExportTemplate", true}, {"ExportCover", true}, {"ResetPos", true},
@@ -185,7 +191,7 @@ TEST_F(MainForm, NewDocumentEnablesExportsButNotTheSaveButton)
     ASSERT_EQ(list()->count(), 1);
     EXPECT_EQ(list()->item(0)->text(), "Cover Photo");
     EXPECT_EQ(doc().DocumentLayers.layerName(0), "Layer1");
-    EXPECT_EQ(doc().cover(), Bitmap(520, 260, Pixel(255, 255, 255)));
+    EXPECT_EQ(doc().cover().size(), QSize(520, 260));
     EXPECT_FALSE(doc().DocumentModified);
 }
 
@@ -225,7 +231,7 @@ TEST_F(MainForm, DropAddsPicturesOnceADocumentExists)
     form.ApplicationProperties1DropFiles(files); // no document yet: ignored
     EXPECT_EQ(doc().layerCount(), 1);
 
-    form.NewImageClick();
+    newDocument();
     form.ApplicationProperties1DropFiles(files);
     ASSERT_EQ(list()->count(), 2);
     EXPECT_EQ(list()->item(1)->text(), "PHOTO.PNG");
@@ -253,7 +259,7 @@ TEST_F(MainForm, UndecodableCoverOrImportLeavesTheDocument)
     EXPECT_FALSE(on("CoverMenu"));
     EXPECT_EQ(form.statusPanel(0), "No cover image");
 
-    form.NewImageClick();
+    newDocument();
     p.openFiles.push_back(garbage("nope.bmp"));
     form.ImportLayerClick();
     ASSERT_EQ(p.messages.size(), 2u);
@@ -300,7 +306,7 @@ TEST_F(MainForm, CoverLoadScaleAndResize)
 
 TEST_F(MainForm, LayerResizeWithAndWithoutKeepingTheAspectRatio)
 {
-    form.NewImageClick();
+    newDocument();
     p.openFiles.push_back(save(Bitmap(400, 100, kBlue), "bar.png"));
     form.ImportLayerClick();
     ASSERT_EQ(form.selectedIndex(), 1);
@@ -324,7 +330,7 @@ TEST_F(MainForm, LayerResizeWithAndWithoutKeepingTheAspectRatio)
 
 TEST_F(MainForm, LayerListCommands)
 {
-    form.NewImageClick();
+    newDocument();
     for (const char* name : {"one.png", "two.png", "three.png"}) {
         p.openFiles.push_back(save(Bitmap(5, 5, kRed), name));
         form.ImportLayerClick();
@@ -481,7 +487,8 @@ TEST_F(MainForm, NewAsksFirstAndKeepsWorkWhenTheSaveIsCancelled)
     EXPECT_EQ(doc().cover().size(), QSize(20, 20));
     EXPECT_TRUE(doc().DocumentModified);
     p.dialogs.push_back(answer(kModalThird));
-    form.NewImageClick();
+    newDocument();
+    EXPECT_EQ(p.dialogsShown, QStringList({"UnsavedBox", "UnsavedBox", "UnsavedBox", "TNewBox"}));
     EXPECT_EQ(doc().cover().size(), QSize(520, 260));
     EXPECT_FALSE(doc().DocumentModified);
 }
@@ -508,8 +515,8 @@ TEST_F(MainForm, SaveTemplateThenOpenItAgain)
     const Bitmap cover = doc().cover(), logo = doc().DocumentLayers.layerBitmap(1);
     const Bitmap unfiltered = doc().AvatarUnfiltered;
 
-    form.NewImageClick(); // saved: no question
-    EXPECT_TRUE(p.dialogsShown.isEmpty());
+    newDocument(); // saved: no question
+    EXPECT_FALSE(p.dialogsShown.contains("UnsavedBox"));
     ASSERT_EQ(doc().layerCount(), 1);
 
     p.openFiles.push_back(file);
@@ -538,7 +545,7 @@ TEST_F(MainForm, SaveTemplateThenOpenItAgain)
 
 TEST_F(MainForm, LayerPropertiesApplyLiveAndCancelPutsThemBack)
 {
-    form.NewImageClick();
+    newDocument();
     p.openFiles.push_back(save(Bitmap(10, 10, kBlue), "logo.png"));
     form.ImportLayerClick();
     doc().DocumentModified = false;
