@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cmath>
 
 using namespace corvane;
@@ -19,6 +21,16 @@ using namespace corvane;
 namespace {
 
 constexpr int kW = 4000, kH = 3000;
+
+// Keep freed blocks in the heap instead of returning them to the system, so
+// that every run does not pay for mapping fresh pages (very costly on some
+// virtual machines: 48 MB first touched costs more than most filters). This
+// applies to our code and to libvips alike.
+const bool kHeapKept = [] {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 const Bitmap& photo()
 {
