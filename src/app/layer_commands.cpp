@@ -3,8 +3,6 @@
 #include "imaging/resample.h"
 
 #include <QFileInfo>
-#include <QPainter>
-#include <QTransform>
 
 #include <cmath>
 #include <vector>
@@ -138,31 +136,6 @@ void flipLayer(Document& doc, int index, bool vertical)
         b.flipVertical();
     else
         b.flipHorizontal();
-}
-
-Bitmap rotatedPicture(const Bitmap& src, double degrees)
-{
-    if (src.isEmpty())
-        return src;
-    QTransform t;
-    t.rotate(degrees);
-    const QRectF bounds = t.mapRect(QRectF(0, 0, src.width(), src.height()));
-    const int w = std::max(1, int(std::lround(bounds.width())));
-    const int h = std::max(1, int(std::lround(bounds.height())));
-    // Drawn premultiplied (so edges blend with transparency, not with black),
-    // then stored straight again.
-    QImage canvas(w, h, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    {
-        QPainter p(&canvas);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(w / 2.0, h / 2.0);
-        p.rotate(degrees);
-        p.translate(-src.width() / 2.0, -src.height() / 2.0);
-        p.drawImage(0, 0, src.image());
-    }
-    return Bitmap(canvas);
 }
 
 void replaceLayerPicture(Document& doc, int index, const Bitmap& picture)

@@ -56,8 +56,6 @@ int moveLayerUp(Document& doc, int index);
 int moveLayerDown(Document& doc, int index);
 
 void flipLayer(Document& doc, int index, bool vertical);
-// The picture turned by `degrees` (clockwise) on a canvas that holds it whole.
-Bitmap rotatedPicture(const Bitmap& src, double degrees);
 // Replaces the layer's picture by `picture`; the top-left corner stays.
 void replaceLayerPicture(Document& doc, int index, const Bitmap& picture);
 

@@ -217,19 +217,6 @@ TEST(LayerCommands, ResizeLayerResamplesInPlace)
     EXPECT_EQ(d.DocumentLayers.layerBitmap(1).size(), QSize(200, 200));
 }
 
-TEST(LayerCommands, RotatedPictureHoldsTheWholePicture)
-{
-    const Bitmap src(40, 20, kRed);
-    EXPECT_EQ(rotatedPicture(src, 90).size(), QSize(20, 40));
-    EXPECT_EQ(rotatedPicture(src, 0), src);
-    const Bitmap diag = rotatedPicture(src, 45);
-    // 40 cos45 + 20 sin45 = 42.4 on both sides.
-    EXPECT_NEAR(diag.width(), 42, 1);
-    EXPECT_NEAR(diag.height(), 42, 1);
-    EXPECT_EQ(diag.pixel(diag.width() / 2, diag.height() / 2), kRed);
-    EXPECT_EQ(diag.pixel(0, 0).a, 0);
-}
-
 TEST(LayerCommands, FlipAndResetPosition)
 {
     Document d;
