@@ -5,6 +5,7 @@
 // alpha in floating point.
 #include "imaging/filters.h"
 
+#include "imaging/filter_pixels.h"
 #include "imaging/parallel.h"
 
 #include <algorithm>
@@ -15,28 +16,9 @@ namespace corvane {
 
 namespace {
 
-typedef float v4f __attribute__((vector_size(16)));
-
-inline v4f premultiplied(Pixel p)
-{
-    const float a = p.a;
-    return v4f{p.b * a, p.g * a, p.r * a, a};
-}
-
-inline Pixel unpremultiplied(v4f v)
-{
-    const float a = v[3];
-    if (a < 0.5f)
-        return Pixel::transparent();
-    const float inv = 1.f / a;
-    auto ch = [&](float c) { return uint8_t(std::clamp(c * inv + 0.5f, 0.f, 255.f)); };
-    Pixel p;
-    p.b = ch(v[0]);
-    p.g = ch(v[1]);
-    p.r = ch(v[2]);
-    p.a = uint8_t(std::min(a + 0.5f, 255.f));
-    return p;
-}
+using detail::premultiplied;
+using detail::unpremultiplied;
+using detail::v4f;
 
 // Premultiplied picture in floating point.
 struct Plane {

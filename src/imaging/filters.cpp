@@ -24,13 +24,49 @@ std::optional<T> fromText(const QString& text, const List& captions, std::option
     return ok ? fromIndex(i) : std::nullopt;
 }
 
+// Calls f(source row, destination row, width) for every row, in parallel;
+// the two rows may be the same.
 template <class F>
-void forEachRow(Bitmap& bmp, F&& f)
+void mapRows(const Bitmap& src, Bitmap& dst, F&& f)
 {
-    const int w = bmp.width();
-    parallelFor(bmp.height(), 64, [&](int b, int e) {
+    const int w = src.width();
+    if (!dst.isEmpty())
+        dst.image().detach(); // here, not in the workers (dst may be src)
+    parallelFor(src.height(), 64, [&](int b, int e) {
         for (int y = b; y < e; ++y)
-            f(bmp.row(y), w);
+            f(src.row(y), dst.row(y), w);
+    });
+}
+
+// A picture of the same size whose pixels are all about to be written.
+Bitmap uninitialisedLike(const Bitmap& src)
+{
+    return src.isEmpty() ? Bitmap() : Bitmap(QImage(src.width(), src.height(), QImage::Format_ARGB32));
+}
+
+void grayscaleRows(const Bitmap& src, Bitmap& dst)
+{
+    const GammaTables& g = gamma();
+    mapRows(src, dst, [&](const Pixel* s, Pixel* d, int w) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t l = (306u * g.E[s[x].r] + 601u * g.E[s[x].g] + 117u * g.E[s[x].b] + 512u) >> 10;
+            const uint8_t v = g.C[l];
+            d[x] = Pixel(v, v, v, s[x].a);
+        }
+    });
+}
+
+void negativeRows(const Bitmap& src, Bitmap& dst)
+{
+    const GammaTables& g = gamma();
+    uint8_t table[256];
+    for (int c = 0; c < 256; ++c)
+        table[c] = g.C[65535 - g.E[c]];
+    mapRows(src, dst, [&](const Pixel* s, Pixel* d, int w) {
+        for (int x = 0; x < w; ++x) {
+            const Pixel p = s[x];
+            d[x] = p.a == 0 ? p : Pixel(table[p.r], table[p.g], table[p.b], p.a);
+        }
     });
 }
 
@@ -76,48 +112,21 @@ std::optional<PixelateQuality> pixelateQualityFromText(const QString& text)
 
 // ---- grayscale and negative
 
-void GrayscaleInPlace(Bitmap& bmp)
-{
-    const GammaTables& g = gamma();
-    forEachRow(bmp, [&](Pixel* p, int w) {
-        for (int x = 0; x < w; ++x) {
-            const uint32_t l = (306u * g.E[p[x].r] + 601u * g.E[p[x].g] + 117u * g.E[p[x].b] + 512u) >> 10;
-            const uint8_t v = g.C[l];
-            p[x].r = p[x].g = p[x].b = v;
-        }
-    });
-}
+void GrayscaleInPlace(Bitmap& bmp) { grayscaleRows(bmp, bmp); }
 
 Bitmap Grayscale(const Bitmap& src)
 {
-    Bitmap out = src.copy();
-    out.image().detach();
-    GrayscaleInPlace(out);
+    Bitmap out = uninitialisedLike(src);
+    grayscaleRows(src, out);
     return out;
 }
 
-void NegativeInPlace(Bitmap& bmp)
-{
-    const GammaTables& g = gamma();
-    uint8_t table[256];
-    for (int c = 0; c < 256; ++c)
-        table[c] = g.C[65535 - g.E[c]];
-    forEachRow(bmp, [&](Pixel* p, int w) {
-        for (int x = 0; x < w; ++x) {
-            if (p[x].a == 0)
-                continue;
-            p[x].r = table[p[x].r];
-            p[x].g = table[p[x].g];
-            p[x].b = table[p[x].b];
-        }
-    });
-}
+void NegativeInPlace(Bitmap& bmp) { negativeRows(bmp, bmp); }
 
 Bitmap Negative(const Bitmap& src)
 {
-    Bitmap out = src.copy();
-    out.image().detach();
-    NegativeInPlace(out);
+    Bitmap out = uninitialisedLike(src);
+    negativeRows(src, out);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "imaging/resample.h"
 
+#include "imaging/filter_pixels.h"
 #include "imaging/parallel.h"
 
 #include <algorithm>
@@ -10,7 +11,9 @@ namespace corvane {
 
 namespace {
 
-typedef float v4f __attribute__((vector_size(16)));
+using detail::premultiplied;
+using detail::unpremultiplied;
+using detail::v4f;
 
 double kernel(ResampleFilter f, double x)
 {
@@ -83,27 +86,6 @@ Weights weights(int srcLen, int dstLen, ResampleFilter f)
             w[i - first] = float(tmp[size_t(i - lo)] / sum);
     }
     return r;
-}
-
-inline v4f premultiplied(Pixel p)
-{
-    const float a = p.a;
-    return v4f{p.b * a, p.g * a, p.r * a, a};
-}
-
-inline Pixel unpremultiplied(v4f v)
-{
-    const float a = v[3];
-    if (a < 0.5f)
-        return Pixel::transparent();
-    const float inv = 1.f / a;
-    auto ch = [&](float c) { return uint8_t(std::clamp(c * inv + 0.5f, 0.f, 255.f)); };
-    Pixel p;
-    p.b = ch(v[0]);
-    p.g = ch(v[1]);
-    p.r = ch(v[2]);
-    p.a = uint8_t(std::min(a + 0.5f, 255.f));
-    return p;
 }
 
 // Output rows done per block: bounds the buffer of horizontally filtered rows.
