@@ -9,8 +9,13 @@ int main(int argc, char** argv)
     // Headless by design: no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // Taken before Qt sees them: Qt removes options of its own (such as
+    // --style) from the command line.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     QTextStream out(stdout), err(stderr);
     corvane::cli::Io io{out, err};
     return corvane::cli::run(args, io);
