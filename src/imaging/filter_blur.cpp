@@ -198,7 +198,7 @@ double directLimit(BlurStyle s)
     switch (s) {
     case BlurStyle::Normal:
     case BlurStyle::Precise:
-        return 3;
+        return 2;
     case BlurStyle::Disk:
         return 5;
     case BlurStyle::Corona:
@@ -206,7 +206,7 @@ double directLimit(BlurStyle s)
     case BlurStyle::Fast:
         return 1.5;
     }
-    return 3;
+    return 2;
 }
 
 Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace corvane {
 
@@ -106,28 +107,77 @@ Bitmap Sharpen(const Bitmap& src)
     });
 }
 
+namespace {
+
+inline uint8_t med3(uint8_t a, uint8_t b, uint8_t c)
+{
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+// The median of one pixel's 3 x 3 neighbourhood, colours of transparent
+// pixels left out.
+Pixel medianPixel(const Pixel* up, const Pixel* mid, const Pixel* dn, int x)
+{
+    const Pixel n[9] = {up[x - 1], up[x], up[x + 1], mid[x - 1], mid[x], mid[x + 1], dn[x - 1], dn[x], dn[x + 1]};
+    uint8_t a[9], r[9], g[9], b[9];
+    int k = 0;
+    for (int i = 0; i < 9; ++i) {
+        a[i] = n[i].a;
+        if (n[i].a == 0)
+            continue;
+        r[k] = n[i].r;
+        g[k] = n[i].g;
+        b[k] = n[i].b;
+        ++k;
+    }
+    const uint8_t alpha = medianOf(a, 9);
+    if (alpha == 0 || k == 0)
+        return Pixel::transparent();
+    return Pixel(medianOf(r, k), medianOf(g, k), medianOf(b, k), alpha);
+}
+
+bool anyTransparent(const Pixel* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i].a == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 Bitmap Median(const Bitmap& src)
 {
     return byNeighbourhood(src, [](const Pixel* up, const Pixel* mid, const Pixel* dn, Pixel* o, int W) {
-        for (int x = 0; x < W; ++x) {
-            const Pixel n[9] = {up[x - 1], up[x], up[x + 1], mid[x - 1], mid[x], mid[x + 1], dn[x - 1], dn[x], dn[x + 1]};
-            uint8_t a[9], r[9], g[9], b[9];
-            int k = 0;
-            for (int i = 0; i < 9; ++i) {
-                a[i] = n[i].a;
-                if (n[i].a == 0)
-                    continue; // colours of transparent pixels do not count
-                r[k] = n[i].r;
-                g[k] = n[i].g;
-                b[k] = n[i].b;
-                ++k;
-            }
-            const uint8_t alpha = medianOf(a, 9);
-            if (alpha == 0 || k == 0) {
-                o[x] = Pixel::transparent();
-                continue;
-            }
-            o[x] = Pixel(medianOf(r, k), medianOf(g, k), medianOf(b, k), alpha);
+        if (anyTransparent(up - 1, W + 2) || anyTransparent(mid - 1, W + 2) || anyTransparent(dn - 1, W + 2)) {
+            for (int x = 0; x < W; ++x)
+                o[x] = medianPixel(up, mid, dn, x);
+            return;
+        }
+        // Every pixel counts: each byte is the median of its channel's nine
+        // values. Sorting each column of three once serves three pixels; the
+        // median of nine is then med3(max of lows, med3 of middles, min of highs).
+        const int n = 4 * (W + 2);
+        const auto* u = reinterpret_cast<const uint8_t*>(up - 1);
+        const auto* m = reinterpret_cast<const uint8_t*>(mid - 1);
+        const auto* d = reinterpret_cast<const uint8_t*>(dn - 1);
+        thread_local std::vector<uint8_t> lo, md, hi;
+        lo.resize(size_t(n));
+        md.resize(size_t(n));
+        hi.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const uint8_t a = std::min(u[i], m[i]), b = std::max(u[i], m[i]);
+            lo[size_t(i)] = std::min(a, d[i]);
+            hi[size_t(i)] = std::max(b, d[i]);
+            md[size_t(i)] = std::max(a, std::min(b, d[i]));
+        }
+        auto* out = reinterpret_cast<uint8_t*>(o);
+        const uint8_t *L = lo.data(), *M = md.data(), *H = hi.data();
+        for (int i = 0; i < 4 * W; ++i) {
+            const uint8_t a = std::max({L[i], L[i + 4], L[i + 8]});
+            const uint8_t b = med3(M[i], M[i + 4], M[i + 8]);
+            const uint8_t c = std::min({H[i], H[i + 4], H[i + 8]});
+            out[i] = med3(a, b, c);
         }
     });
 }

@@ -140,7 +140,7 @@ TEST(Filters, BlurStylesMatchStraightforwardReference)
         {BlurStyle::Disk, 3, 4, [](double d) { return std::clamp(3.5 - d, 0.0, 1.0); }},
         {BlurStyle::Disk, 5, 6, [](double d) { return std::clamp(5.5 - d, 0.0, 1.0); }},
         {BlurStyle::Corona, 4, 5, [](double d) { return std::max(0.0, 1 - std::fabs(d - 4)); }},
-        {BlurStyle::Precise, 25, 4, cone(2.5)},
+        {BlurStyle::Precise, 20, 3, cone(2)},
         {BlurStyle::Precise, 5, 2, cone(0.5)},
         {BlurStyle::Fast, 1, 2, cone(1)},
     };
@@ -162,6 +162,7 @@ TEST(Filters, LargeRadiiStayCloseToTheExactMask)
         double radius, reach;
         std::function<double(double)> weight;
     } cases[] = {
+        {BlurStyle::Normal, 5, 6, [](double d) { return std::ceil(16 * std::max(0.0, 1 - d / 6) - 1e-9) / 16; }},
         {BlurStyle::Normal, 12, 13, [](double d) { return std::ceil(16 * std::max(0.0, 1 - d / 13) - 1e-9) / 16; }},
         {BlurStyle::Disk, 12, 13, [](double d) { return std::clamp(12.5 - d, 0.0, 1.0); }},
         {BlurStyle::Precise, 90, 10, [](double d) { return std::max(0.0, 1 - d / 10); }},
@@ -289,6 +290,24 @@ TEST(Filters, NeighbourhoodFiltersOnFlatAndEdgedPictures)
     specks.setPixel(2, 2, grey(255));
     specks.setPixel(7, 1, Pixel::transparent());
     EXPECT_EQ(Median(specks), step);
+
+    // On an opaque photo every channel is the plain median of nine (borders repeated).
+    const Bitmap photo = test::photoLike(21, 13, 9);
+    const Bitmap med = Median(photo);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 21; ++x) {
+            std::vector<int> r, g, b;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const Pixel p = photo.pixel(std::clamp(x + dx, 0, 20), std::clamp(y + dy, 0, 12));
+                    r.push_back(p.r);
+                    g.push_back(p.g);
+                    b.push_back(p.b);
+                }
+            for (auto* v : {&r, &g, &b})
+                std::nth_element(v->begin(), v->begin() + 4, v->end());
+            ASSERT_EQ(med.pixel(x, y), Pixel(uint8_t(r[4]), uint8_t(g[4]), uint8_t(b[4]))) << x << "," << y;
+        }
 }
 
 TEST(Filters, TinyAndEmptyPicturesAreSafe)
