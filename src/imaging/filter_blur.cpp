@@ -66,10 +66,14 @@ Mask makeMask(BlurStyle style, double rho)
                 w = std::max(0.0, 1 - d / (rho + 1));
                 break;
             }
-            if (w > 0) {
+            if (w <= 0)
+                continue;
+            sum += w;
+            // One representative per symmetric group (see convolve): (dx, dy)
+            // with dx, dy > 0 stands for four taps, (dx, 0) and (0, dy) with a
+            // positive coordinate for two, the centre for itself.
+            if (dx >= 0 && dy >= 0)
                 m.taps.push_back({dx, dy, float(w)});
-                sum += w;
-            }
         }
     if (m.taps.empty()) {
         m.taps.push_back({0, 0, 1.f});
@@ -107,14 +111,28 @@ void convolve(int w, int h, const Mask& m, RowFn&& row, OutFn&& out)
             }
             for (int y = b; y < e; ++y) {
                 std::fill(acc.begin(), acc.end(), v4f{0, 0, 0, 0});
+                // The masks are symmetric: the taps at (+-dx, +-dy) share one
+                // weight, so they are summed first and multiplied once.
+                v4f* a = acc.data();
+                auto at = [&](int dx, int dy) { return &buf[size_t(y - b + R + dy) * size_t(pw) + size_t(R + dx)]; };
                 for (const Tap& t : m.taps) {
-                    const v4f* s = &buf[size_t(y - b + R + t.dy) * size_t(pw) + size_t(R + t.dx)];
                     const float wt = t.w;
-                    v4f* a = acc.data();
-                    for (int x = 0; x < w; ++x)
-                        a[x] += wt * s[x];
+                    if (t.dx > 0 && t.dy > 0) {
+                        const v4f *s0 = at(t.dx, t.dy), *s1 = at(-t.dx, t.dy), *s2 = at(t.dx, -t.dy),
+                                  *s3 = at(-t.dx, -t.dy);
+                        for (int x = 0; x < w; ++x)
+                            a[x] += wt * ((s0[x] + s1[x]) + (s2[x] + s3[x]));
+                    } else if (t.dx > 0 || t.dy > 0) {
+                        const v4f *s0 = at(t.dx, t.dy), *s1 = at(-t.dx, -t.dy);
+                        for (int x = 0; x < w; ++x)
+                            a[x] += wt * (s0[x] + s1[x]);
+                    } else {
+                        const v4f* s0 = at(t.dx, t.dy);
+                        for (int x = 0; x < w; ++x)
+                            a[x] += wt * s0[x];
+                    }
                 }
-                out(y, acc.data());
+                out(y, a);
             }
         }
     });
