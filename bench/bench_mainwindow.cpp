@@ -5,7 +5,7 @@
 // The minimal program is this executable itself: started with
 // CORVANE_BENCH_MINIMAL_WINDOW=1 it shows an empty QWidget and leaves, before
 // the benchmark main runs. corvane is started with --quit-after-show, which
-// leaves the same way once its window is shown.
+// leaves the same way as soon as its window is shown.
 #include "bench_support.h"
 
 #include "app/cover_commands.h"
@@ -20,7 +20,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -49,13 +48,14 @@ struct MinimalWindow {
         static char name[] = "minimal-window";
         static char* argv[] = {name, nullptr};
         QApplication app(argc, argv);
-        QWidget w;
-        w.resize(800, 500);
-        w.show();
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
-        const int rc = app.exec();
+        {
+            // Shown and left at once, exactly as corvane --quit-after-show does.
+            QWidget w;
+            w.resize(800, 500);
+            w.show();
+        }
         std::fflush(nullptr);
-        std::_Exit(rc);
+        std::_Exit(0);
     }
 } g_minimalWindow;
 

@@ -40,6 +40,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -174,10 +175,13 @@ QString TMainForm::qrPortalPath(const QString& folder)
 
 // ================================================================ TMainForm: creation
 
+bool TMainForm::DeferDialogs = false;
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), m_doc(std::make_unique<Document>())
 {
     FormCreate();
-    CreateDialogs();
+    if (!DeferDialogs)
+        CreateDialogs();
 }
 
 TMainForm::~TMainForm() = default;
@@ -218,6 +222,9 @@ void TMainForm::FormCreate()
 
 void TMainForm::CreateDialogs()
 {
+    if (m_dialogsMade)
+        return;
+    m_dialogsMade = true;
     // Created once, in the order the program has always made them; each keeps
     // its settings between uses.
     SizeBox = new TSizeBox(this);
@@ -691,7 +698,15 @@ void TMainForm::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        FormShow();
+        if (m_dialogsMade) {
+            FormShow();
+        } else {
+            // Queued before any input the user can give, so every command finds its dialog.
+            QTimer::singleShot(0, this, [this] {
+                CreateDialogs();
+                FormShow();
+            });
+        }
     }
 }
 
@@ -712,6 +727,7 @@ void TMainForm::closeEvent(QCloseEvent* e)
 
 int TMainForm::askUnsaved()
 {
+    CreateDialogs(); // closing may come before the queued creation ran
     UnsavedBox->DocumentTitle = m_doc->DocumentTitle;
     UnsavedBox->FormShow();
     return prompts().runDialog(UnsavedBox);

@@ -54,6 +54,11 @@ public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
+    // The program sets this before making the window: the dialogs are then
+    // made right after the window is first shown (in the same order), so the
+    // window appears sooner. Otherwise (tests) they are made at once.
+    static bool DeferDialogs;
+
     // ---- the document
     Document& document() { return *m_doc; }
     const Document& document() const { return *m_doc; }
@@ -274,6 +279,7 @@ private:
     QString m_saveFilterAtStart;
     bool m_acceptDrops = false;
     bool m_shownOnce = false;
+    bool m_dialogsMade = false;
     QPoint m_zonePos;
 };
 

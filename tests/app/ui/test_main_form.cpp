@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -650,4 +651,18 @@ TEST_F(MainForm, PreviewSurfaceCentredOnlyWhileMaximised)
     form.setWindowState(Qt::WindowNoState);
     form.FormWindowStateChange();
     EXPECT_EQ(form.zonePosition(), QPoint(0, 0));
+}
+
+TEST(MainFormStartUp, DialogsDeferredUntilTheWindowIsShown)
+{
+    ScopedScriptedPrompts p;
+    TMainForm::DeferDialogs = true;
+    TMainForm form;
+    TMainForm::DeferDialogs = false;
+    EXPECT_EQ(form.SizeBox, nullptr);
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_NE(form.SizeBox, nullptr);
+    EXPECT_NE(form.UnsavedBox, nullptr);
+    EXPECT_NE(form.LayerBox, nullptr);
 }
