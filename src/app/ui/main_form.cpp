@@ -89,10 +89,13 @@ TZone::TZone(TMainForm* form, QWidget* parent) : QWidget(parent), m_form(form)
 
 void TZone::paintEvent(QPaintEvent*)
 {
-    Bitmap surface;
-    m_form->ZoneRedraw(surface);
+    const Bitmap& surface = m_form->redrawSurface();
+    // The composed preview is opaque (it starts from the page colour), so it
+    // is handed over as RGB32 without a copy: a plain blit, no alpha work.
+    const QImage opaque(surface.image().constBits(), surface.width(), surface.height(),
+                        surface.image().bytesPerLine(), QImage::Format_RGB32);
     QPainter p(this);
-    p.drawImage(0, 0, surface.image());
+    p.drawImage(0, 0, opaque);
 }
 
 void TZone::mousePressEvent(QMouseEvent* e)
@@ -661,6 +664,12 @@ QString TMainForm::statusPanel(int panel) const
 void TMainForm::repaintZone() { Zone->update(); }
 
 void TMainForm::ZoneRedraw(Bitmap& surface) { corvane::ZoneRedraw(*m_doc, surface, TextOverlay); }
+
+const Bitmap& TMainForm::redrawSurface()
+{
+    ZoneRedraw(m_surface);
+    return m_surface;
+}
 
 void TMainForm::refreshCaption() { setWindowTitle(m_doc->Caption); }
 

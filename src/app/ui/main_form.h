@@ -111,6 +111,8 @@ public:
     void repaintZone();
     // Composes the preview into `surface` (the preview surface's paint work).
     void ZoneRedraw(Bitmap& surface);
+    // The same into the window's own surface, kept between repaints.
+    const Bitmap& redrawSurface();
     // Window caption from the document.
     void refreshCaption();
 

@@ -666,3 +666,13 @@ TEST(MainFormStartUp, DialogsDeferredUntilTheWindowIsShown)
     EXPECT_NE(form.UnsavedBox, nullptr);
     EXPECT_NE(form.LayerBox, nullptr);
 }
+
+TEST_F(MainForm, ZonePaintsTheComposedPreview)
+{
+    loadCover(Bitmap(520, 260, kRed));
+    const QImage shot = form.Zone->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), QSize(550, 350));
+    EXPECT_EQ(QColor(shot.pixel(100, 100)), QColor(255, 0, 0));    // the cover in the header window
+    EXPECT_EQ(QColor(shot.pixel(3, 3)), QColor(220, 223, 227));    // the page
+    EXPECT_EQ(QColor(shot.pixel(100, 300)), QColor(100, 100, 100)); // the card below the header
+}
