@@ -542,6 +542,12 @@ TEST_F(MainForm, SaveTemplateThenOpenItAgain)
     form.AFlipVerticalClick();
     form.ARestoreClick();
     EXPECT_EQ(doc().AvatarImage, unfiltered);
+    // So did the cover: "Reload" reads the template's cover picture again.
+    form.FlipVCoverClick();
+    ASSERT_NE(doc().cover(), cover);
+    form.ReloadCoverClick();
+    EXPECT_EQ(doc().cover(), cover);
+    EXPECT_TRUE(p.messages.empty());
 }
 
 TEST_F(MainForm, LayerPropertiesApplyLiveAndCancelPutsThemBack)
