@@ -130,6 +130,8 @@ TEST(HelpPictures, DISABLED_Workflow)
     });
     form.LPropClick();
 
+    // The badge under the avatar frame, then sliced into the avatar.
+    form.document().DocumentLayers.setLayerOffset(1, QPoint(216, 37));
     form.selectEntry(-1);
     form.ASliceClick();
     shoot(&form, folder, "avatar.png");
