@@ -88,13 +88,13 @@ bool FilterDialogs::runRotateLayer(Document& doc, int index)
     if (!doc.DocumentLayers.isValidIndex(index))
         return false;
     AngleBox->prepareForRotate(QStringLiteral("Rotate Layer"), doc.DocumentLayers.layerBitmap(index), index);
-    const int result = prompts().runDialog(AngleBox);
-    if (result != kModalOk)
-        return false;
-    BusyCursor busy;
-    replaceLayerPicture(doc, AngleBox->LayerIndex, AngleBox->RotatedPicture());
+    const bool ok = prompts().runDialog(AngleBox) == kModalOk;
+    if (ok) {
+        BusyCursor busy;
+        replaceLayerPicture(doc, AngleBox->LayerIndex, AngleBox->RotatedPicture());
+    }
     AngleBox->MiniPreview->setPicture(Bitmap()); // no need to hold a large copy between uses
-    return true;
+    return ok;
 }
 
 } // namespace corvane
