@@ -75,35 +75,41 @@ uint8_t medianOf(uint8_t* v, int n)
 
 } // namespace
 
-Bitmap Sharpen(const Bitmap& src)
+// Calls f(pixel, its eight neighbours) for every pixel with some alpha;
+// fully transparent pixels stay as they are.
+template <class F>
+Bitmap byVisiblePixel(const Bitmap& src, F&& f)
 {
-    // Each channel moves away from the alpha-weighted mean of its eight
-    // neighbours by the difference: c' = 2c - mean.
-    return byNeighbourhood(src, [](const Pixel* up, const Pixel* mid, const Pixel* dn, Pixel* o, int W) {
+    return byNeighbourhood(src, [&](const Pixel* up, const Pixel* mid, const Pixel* dn, Pixel* o, int W) {
         for (int x = 0; x < W; ++x) {
             const Pixel c = mid[x];
             if (c.a == 0) {
                 o[x] = c;
                 continue;
             }
-            float sb = 0, sg = 0, sr = 0, sa = 0;
-            auto add = [&](Pixel p) {
-                const float a = p.a;
-                sb += p.b * a;
-                sg += p.g * a;
-                sr += p.r * a;
-                sa += a;
-            };
-            add(up[x - 1]); add(up[x]); add(up[x + 1]);
-            add(mid[x - 1]); add(mid[x + 1]);
-            add(dn[x - 1]); add(dn[x]); add(dn[x + 1]);
-            if (sa == 0) {
-                o[x] = c;
-                continue;
-            }
-            const float inv = 1.f / sa;
-            o[x] = Pixel(clamp8(2.f * c.r - sr * inv), clamp8(2.f * c.g - sg * inv), clamp8(2.f * c.b - sb * inv), c.a);
+            const Pixel n[8] = {up[x - 1], up[x], up[x + 1], mid[x - 1], mid[x + 1], dn[x - 1], dn[x], dn[x + 1]};
+            o[x] = f(c, n);
         }
+    });
+}
+
+Bitmap Sharpen(const Bitmap& src)
+{
+    // Each channel moves away from the alpha-weighted mean of its eight
+    // neighbours by the difference: c' = 2c - mean.
+    return byVisiblePixel(src, [](Pixel c, const Pixel* n) {
+        float sb = 0, sg = 0, sr = 0, sa = 0;
+        for (int i = 0; i < 8; ++i) {
+            const float a = n[i].a;
+            sb += n[i].b * a;
+            sg += n[i].g * a;
+            sr += n[i].r * a;
+            sa += a;
+        }
+        if (sa == 0)
+            return c;
+        const float inv = 1.f / sa;
+        return Pixel(clamp8(2.f * c.r - sr * inv), clamp8(2.f * c.g - sg * inv), clamp8(2.f * c.b - sb * inv), c.a);
     });
 }
 
@@ -186,26 +192,14 @@ Bitmap Contour(const Bitmap& src)
 {
     // Edge strength: the largest channel difference to any visible neighbour.
     // The ground is white; edges are drawn in half-bright tones of the pixel.
-    return byNeighbourhood(src, [](const Pixel* up, const Pixel* mid, const Pixel* dn, Pixel* o, int W) {
-        for (int x = 0; x < W; ++x) {
-            const Pixel c = mid[x];
-            if (c.a == 0) {
-                o[x] = c;
-                continue;
-            }
-            int s = 0;
-            auto diff = [&](Pixel p) {
-                if (p.a == 0)
-                    return;
-                s = std::max({s, std::abs(p.r - c.r), std::abs(p.g - c.g), std::abs(p.b - c.b)});
-            };
-            diff(up[x - 1]); diff(up[x]); diff(up[x + 1]);
-            diff(mid[x - 1]); diff(mid[x + 1]);
-            diff(dn[x - 1]); diff(dn[x]); diff(dn[x + 1]);
-            const float t = std::min(1.f, 2.f * float(s) / 255.f);
-            auto ch = [&](uint8_t v) { return clamp8(255.f + t * (v * 0.5f - 255.f)); };
-            o[x] = Pixel(ch(c.r), ch(c.g), ch(c.b), c.a);
-        }
+    return byVisiblePixel(src, [](Pixel c, const Pixel* n) {
+        int s = 0;
+        for (int i = 0; i < 8; ++i)
+            if (n[i].a != 0)
+                s = std::max({s, std::abs(n[i].r - c.r), std::abs(n[i].g - c.g), std::abs(n[i].b - c.b)});
+        const float t = std::min(1.f, 2.f * float(s) / 255.f);
+        auto ch = [&](uint8_t v) { return clamp8(255.f + t * (v * 0.5f - 255.f)); };
+        return Pixel(ch(c.r), ch(c.g), ch(c.b), c.a);
     });
 }
 
