@@ -175,6 +175,8 @@ Plane shrink(const Bitmap& src, int f)
 Bitmap expand(const Plane& p, int f, int W, int H)
 {
     Bitmap out(W, H);
+    if (out.isEmpty())
+        return out; // no memory for the result
     struct Lerp {
         int i0, i1;
         float t;
@@ -239,6 +241,8 @@ Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
     if (f == 1) {
         const Mask m = makeMask(style, rho);
         Bitmap out(W, H);
+        if (out.isEmpty())
+            return out; // no memory for the result
         convolve(
             W, H, m,
             [&](int y, v4f* d) {

@@ -25,6 +25,8 @@ Bitmap byNeighbourhood(const Bitmap& src, F&& f)
         return Bitmap();
     const int W = src.width(), H = src.height();
     Bitmap out(W, H);
+    if (out.isEmpty())
+        return out; // no memory for the result
     parallelFor(H, 16, [&](int b, int e) {
         std::vector<Pixel> rows[3];
         for (auto& r : rows)
@@ -216,6 +218,8 @@ Bitmap Emboss(const Bitmap& src, double angleDegrees)
     const float fx = float(ux - ox), fy = float(uy - oy);
     const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
     Bitmap out(W, H);
+    if (out.isEmpty())
+        return out; // no memory for the result
     parallelFor(H, 16, [&](int b, int e) {
         for (int y = b; y < e; ++y) {
             const Pixel* s = src.row(y);

@@ -117,7 +117,8 @@ void GrayscaleInPlace(Bitmap& bmp) { grayscaleRows(bmp, bmp); }
 Bitmap Grayscale(const Bitmap& src)
 {
     Bitmap out = uninitialisedLike(src);
-    grayscaleRows(src, out);
+    if (!out.isEmpty())
+        grayscaleRows(src, out);
     return out;
 }
 
@@ -126,7 +127,8 @@ void NegativeInPlace(Bitmap& bmp) { negativeRows(bmp, bmp); }
 Bitmap Negative(const Bitmap& src)
 {
     Bitmap out = uninitialisedLike(src);
-    negativeRows(src, out);
+    if (!out.isEmpty())
+        negativeRows(src, out);
     return out;
 }
 
@@ -159,6 +161,8 @@ Bitmap Pixelate(const Bitmap& src, int n, PixelateQuality quality)
     const int dx = (W % n) ? ((W % n) - n) / 2 : 0;
     const int dy = (H % n) ? ((H % n) - n) / 2 : 0;
     Bitmap out(W, H);
+    if (out.isEmpty())
+        return out; // no memory for the result
     parallelFor(H, 32, [&](int b, int e) {
         for (int y = b; y < e; ++y) {
             const Pixel* s = small.row(std::clamp((y - dy) / n, 0, sh - 1));

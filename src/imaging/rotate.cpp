@@ -52,6 +52,8 @@ Bitmap RotateBitmap(const Bitmap& src, double angleDegrees)
     const QSize size = RotatedSize(sw, sh, deg);
     const int W = size.width(), H = size.height();
     Bitmap out(W, H);
+    if (out.isEmpty())
+        return out; // no memory for the result
     const double a = deg * std::numbers::pi / 180;
     const float c = float(std::cos(a)), s = float(std::sin(a));
     const float dcx = W / 2.f, dcy = H / 2.f, scx = sw / 2.f, scy = sh / 2.f;
