@@ -34,9 +34,10 @@ QPixmap waitBanner(QSize size)
     const int h = size.height();
     const QPolygonF glass{QPointF(14, h * 0.2), QPointF(30, h * 0.2), QPointF(14, h * 0.8), QPointF(30, h * 0.8)};
     p.setPen(QPen(QColor(120, 90, 30), 2));
-    p.drawPolyline(glass);
-    p.drawLine(glass[0], glass[2]);
-    p.drawLine(glass[1], glass[3]);
+    p.drawLine(glass[0], glass[1]); // the two rims
+    p.drawLine(glass[2], glass[3]);
+    p.drawLine(glass[0], glass[3]); // the two crossing sides
+    p.drawLine(glass[1], glass[2]);
     p.setPen(QColor(70, 50, 10));
     QFont f = p.font();
     f.setBold(true);
