@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include "support/photo_like.h"
+
 #include "cli/cli.h"
 
 #include <QProcess>
@@ -37,20 +39,7 @@ CliResult runCliProcess(const QStringList& args)
 
 Bitmap photoLike(int width, int height, unsigned seed, uint8_t alpha)
 {
-    Bitmap b(width, height);
-    const double s = seed * 0.37;
-    for (int y = 0; y < height; ++y) {
-        Pixel* row = b.row(y);
-        for (int x = 0; x < width; ++x) {
-            const double u = x / 37.0 + s, v = y / 29.0 - s;
-            const int r = int(128 + 100 * std::sin(u) * std::cos(v * 0.7)) + ((x * 7 + y * 13 + int(seed)) % 17);
-            const int g = int(128 + 90 * std::sin(u * 0.6 + v)) + ((x * 11 + y * 5) % 13);
-            const int bl = int(128 + 110 * std::cos(u * 0.3 - v * 0.8)) + ((x + y * 3) % 11);
-            row[x] = Pixel(uint8_t(std::clamp(r, 0, 255)), uint8_t(std::clamp(g, 0, 255)),
-                           uint8_t(std::clamp(bl, 0, 255)), alpha);
-        }
-    }
-    return b;
+    return fixtures::photoLike(width, height, seed, alpha);
 }
 
 } // namespace corvane::test

@@ -1,5 +1,7 @@
 #include "imaging/ui/polka_form.h"
 
+#include "imaging/ui/color_button.h"
+
 #include "app/ui/prompts.h"
 #include "imaging/polka.h"
 #include "imaging/ui/notifier.h"
@@ -24,18 +26,6 @@ constexpr int kColorRole = Qt::UserRole + 1; // the colour's settings text
 const QString kHelpTitle = QStringLiteral("Polka Dots");
 const QString kHelpText =
     QStringLiteral("Just pick a colors,set the size and spacing.\nClick \"Update preview\" to see your results.");
-
-// The colour dialog's custom colours (values $BBGGRR).
-void installCustomColors()
-{
-    static const uint32_t kCustom[20] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
-                                         0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF,
-                                         0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
-    for (int i = 0; i < 20 && i < QColorDialog::customCount(); ++i) {
-        const Pixel p = Pixel::fromColorRef(kCustom[i]);
-        QColorDialog::setCustomColor(i, QColor(p.r, p.g, p.b));
-    }
-}
 
 QIcon swatch(Pixel c)
 {
@@ -80,7 +70,7 @@ TPolkaBox::TPolkaBox(QWidget* parent)
     setObjectName(QStringLiteral("TPolkaBox"));
     setWindowTitle(QStringLiteral("Polka Dot Generator"));
     setModal(true);
-    installCustomColors();
+    installStandardCustomColors();
 
     auto named = [](auto* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
