@@ -38,7 +38,8 @@ BENCHMARK(BM_RenderGradient)
     ->Args({10, 0})
     ->Args({3, 1})
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // QPainter fills a picture of the same size: range(0) 0 linear along x,
 // 1 linear along the diagonal, 2 radial from the centre; range(1) 1 for the
@@ -81,6 +82,7 @@ BENCHMARK(BM_QPainterGradient)
     ->Args({2, 0})
     ->Args({2, 1})
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "imaging/gamma.h"
 #include "imaging/parallel.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <numeric>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -80,6 +83,58 @@ const std::array<int32_t, kFull>& sineTable()
     return table;
 }
 
+// True when the compression table never decreases: every channel of a mix
+// then grows (or shrinks) monotonically with the weight.
+bool compressionMonotone()
+{
+    static const bool monotone = [] {
+        const auto& C = gamma().C;
+        return std::is_sorted(C.begin(), C.end());
+    }();
+    return monotone;
+}
+
+// A colour that holds from `from` until the next run starts.
+struct ColorRun {
+    int64_t from;
+    Pixel color;
+};
+
+template <class F>
+void splitRuns(int64_t lo, int64_t hi, Pixel atLo, Pixel atHi, const F& colorAt, std::vector<ColorRun>& runs)
+{
+    if (atLo == atHi)
+        return;
+    if (hi - lo == 1) {
+        runs.push_back({hi, atHi});
+        return;
+    }
+    const int64_t mid = lo + (hi - lo) / 2;
+    const Pixel atMid = colorAt(mid);
+    splitRuns(lo, mid, atLo, atMid, colorAt, runs);
+    splitRuns(mid, hi, atMid, atHi, colorAt, runs);
+}
+
+// The runs of equal colour, in ascending order, of colorAt over the whole
+// numbers lo..hi, where every channel of colorAt is monotone: where both ends
+// of an interval agree, so does everything between them, so only a few points
+// are evaluated.
+template <class F>
+std::vector<ColorRun> colorRuns(int64_t lo, int64_t hi, const F& colorAt)
+{
+    std::vector<ColorRun> runs;
+    const Pixel first = colorAt(lo);
+    runs.push_back({lo, first});
+    if (hi > lo)
+        splitRuns(lo, hi, first, colorAt(hi), colorAt, runs);
+    return runs;
+}
+
+inline uint32_t packed(Pixel p)
+{
+    return uint32_t(p.b) | (uint32_t(p.g) << 8) | (uint32_t(p.r) << 16) | (uint32_t(p.a) << 24);
+}
+
 // Mixes two colours in linear light with a weight k of 65536.
 class Mixer {
 public:
@@ -136,6 +191,14 @@ public:
     std::vector<uint32_t> table() const
     {
         std::vector<uint32_t> t(kFull + 1);
+        if (compressionMonotone()) {
+            const auto runs = colorRuns(0, kFull, [this](int64_t k) { return at(int32_t(k)); });
+            for (size_t i = 0; i < runs.size(); ++i) {
+                const int64_t to = i + 1 < runs.size() ? runs[i + 1].from : int64_t(kFull) + 1;
+                std::fill(t.begin() + runs[i].from, t.begin() + to, packed(runs[i].color));
+            }
+            return t;
+        }
         const uint32_t br = m_base[0], bg = m_base[1], bb = m_base[2];
         const uint32_t dr = m_delta[0], dg = m_delta[1], db = m_delta[2];
         for (uint32_t k = 0; k <= kFull; ++k) {
@@ -179,6 +242,7 @@ enum class Shape { Linear, Reflected, Diamond, Radial };
 struct Geometry {
     Shape shape = Shape::Linear;
     double o1x = 0, o1y = 0, ux = 1, uy = 0, L = 0;
+    int x1 = 0, y1 = 0, dx = 0, dy = 0; // the two points as whole numbers: o1 and o2 - o1
 };
 
 Geometry geometry(int style, int w, int h)
@@ -209,6 +273,10 @@ Geometry geometry(int style, int w, int h)
     g.shape = r.shape;
     g.o1x = r.x1;
     g.o1y = r.y1;
+    g.x1 = r.x1;
+    g.y1 = r.y1;
+    g.dx = r.x2 - r.x1;
+    g.dy = r.y2 - r.y1;
     const double dx = double(r.x2 - r.x1), dy = double(r.y2 - r.y1);
     g.L = std::sqrt(dx * dx + dy * dy);
     if (g.L > 0) {
@@ -220,8 +288,9 @@ Geometry geometry(int style, int w, int h)
 
 // Distances of one row's pixels for a shape. The SSE2 path does the same
 // operations in the same order, two pixels at a time, so results are equal.
+// Pixel i of the run is column x0 + i.
 template <Shape S>
-void distances(double* d, int n, double py, const Geometry& g)
+void distances(double* d, int x0, int n, double py, const Geometry& g)
 {
     const double ox = g.o1x, ux = g.ux, uy = g.uy;
     int x = 0;
@@ -230,7 +299,7 @@ void distances(double* d, int n, double py, const Geometry& g)
         const __m128d vox = _mm_set1_pd(ox), vux = _mm_set1_pd(ux), vuy = _mm_set1_pd(uy);
         const __m128d pyuy = _mm_set1_pd(py * uy), pyux = _mm_set1_pd(py * ux), pypy = _mm_set1_pd(py * py);
         const __m128d sign = _mm_set1_pd(-0.0), two = _mm_set1_pd(2.0);
-        __m128d xs = _mm_set_pd(1.0, 0.0);
+        __m128d xs = _mm_set_pd(double(x0) + 1.0, double(x0));
         for (; x + 2 <= n; x += 2, xs = _mm_add_pd(xs, two)) {
             const __m128d px = _mm_sub_pd(xs, vox);
             __m128d r;
@@ -250,7 +319,7 @@ void distances(double* d, int n, double py, const Geometry& g)
     }
 #endif
     for (; x < n; ++x) {
-        const double px = double(x) - ox;
+        const double px = double(x0 + x) - ox;
         if constexpr (S == Shape::Linear) {
             d[x] = px * ux + py * uy;
         } else if constexpr (S == Shape::Reflected) {
@@ -264,13 +333,13 @@ void distances(double* d, int n, double py, const Geometry& g)
     }
 }
 
-void distanceRow(double* d, int n, double py, const Geometry& g)
+void distanceRow(double* d, int x0, int n, double py, const Geometry& g)
 {
     switch (g.shape) {
-    case Shape::Linear: distances<Shape::Linear>(d, n, py, g); break;
-    case Shape::Reflected: distances<Shape::Reflected>(d, n, py, g); break;
-    case Shape::Diamond: distances<Shape::Diamond>(d, n, py, g); break;
-    case Shape::Radial: distances<Shape::Radial>(d, n, py, g); break;
+    case Shape::Linear: distances<Shape::Linear>(d, x0, n, py, g); break;
+    case Shape::Reflected: distances<Shape::Reflected>(d, x0, n, py, g); break;
+    case Shape::Diamond: distances<Shape::Diamond>(d, x0, n, py, g); break;
+    case Shape::Radial: distances<Shape::Radial>(d, x0, n, py, g); break;
     }
 }
 
@@ -322,6 +391,13 @@ double distanceAt(Shape shape, double px, double py, const Geometry& g)
     return std::sqrt(px * px + py * py);
 }
 
+// The weight of one pixel, computed exactly as the row routines do.
+int32_t weightAt(const Geometry& g, int x, int y, bool sinus)
+{
+    const double d = distanceAt(g.shape, double(x) - g.o1x, double(y) - g.o1y, g);
+    return sinus ? sineWeight(d, g.L, sineTable().data()) : plainWeight(d, g.L);
+}
+
 #if defined(__SSE2__)
 // Weights (no sine wave) of one row, four pixels at a time in single
 // precision. Coordinates are whole numbers, so px, py (and px² + py² for the
@@ -331,9 +407,9 @@ double distanceAt(Shape shape, double px, double py, const Geometry& g)
 // The result therefore equals the double computation. Returns false when the
 // bound is too loose for the row (far from o1), leaving the row to the double path.
 template <Shape S>
-bool plainWeightsFast(int32_t* k, int n, double py, const Geometry& g)
+bool plainWeightsFast(int32_t* k, int x0, int n, double py, const Geometry& g)
 {
-    const double maxPx = std::max(std::fabs(g.o1x), std::fabs(double(n - 1) - g.o1x));
+    const double maxPx = std::max(std::fabs(double(x0) - g.o1x), std::fabs(double(x0 + n - 1) - g.o1x));
     const double scaleD = 65536.0 / g.L;
     double bound;
     if constexpr (S == Shape::Radial) {
@@ -355,7 +431,7 @@ bool plainWeightsFast(int32_t* k, int n, double py, const Geometry& g)
     const __m128 sign = _mm_set1_ps(-0.0f), limit = _mm_set1_ps(float(0.5 - bound));
     const __m128 low = _mm_set1_ps(-1.0f), high = _mm_set1_ps(65537.0f);
     const __m128 zero = _mm_setzero_ps(), full = _mm_set1_ps(65536.0f), four = _mm_set1_ps(4.0f);
-    __m128 xs = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    __m128 xs = _mm_add_ps(_mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f), _mm_set1_ps(float(x0)));
     int x = 0;
     for (; x + 4 <= n; x += 4, xs = _mm_add_ps(xs, four)) {
         const __m128 px = _mm_sub_ps(xs, ox);
@@ -382,35 +458,230 @@ bool plainWeightsFast(int32_t* k, int n, double py, const Geometry& g)
         if (unsure) {
             for (int i = 0; i < 4; ++i)
                 if (unsure & (1 << i))
-                    k[x + i] = plainWeight(distanceAt(S, double(x + i) - g.o1x, py, g), g.L);
+                    k[x + i] = plainWeight(distanceAt(S, double(x0 + x + i) - g.o1x, py, g), g.L);
         }
     }
     for (; x < n; ++x)
-        k[x] = plainWeight(distanceAt(S, double(x) - g.o1x, py, g), g.L);
+        k[x] = plainWeight(distanceAt(S, double(x0 + x) - g.o1x, py, g), g.L);
     return true;
 }
 
-bool plainWeightsFast(int32_t* k, int n, double py, const Geometry& g)
+bool plainWeightsFast(int32_t* k, int x0, int n, double py, const Geometry& g)
 {
     switch (g.shape) {
-    case Shape::Linear: return plainWeightsFast<Shape::Linear>(k, n, py, g);
-    case Shape::Reflected: return plainWeightsFast<Shape::Reflected>(k, n, py, g);
-    case Shape::Diamond: return plainWeightsFast<Shape::Diamond>(k, n, py, g);
-    case Shape::Radial: return plainWeightsFast<Shape::Radial>(k, n, py, g);
+    case Shape::Linear: return plainWeightsFast<Shape::Linear>(k, x0, n, py, g);
+    case Shape::Reflected: return plainWeightsFast<Shape::Reflected>(k, x0, n, py, g);
+    case Shape::Diamond: return plainWeightsFast<Shape::Diamond>(k, x0, n, py, g);
+    case Shape::Radial: return plainWeightsFast<Shape::Radial>(k, x0, n, py, g);
     }
     return false;
 }
 #endif
 
-// Rows whose distances equal those of the row mirrored about o1's row.
-bool mirrorsRows(const Geometry& g)
+void fillRow(Pixel* row, int n, Pixel p)
+{
+    std::fill(row, row + n, p);
+}
+
+// Shapes whose distances are unchanged when a pixel is mirrored about o1's
+// row or about o1's column (the arithmetic only sees the signs flip).
+bool mirrored(const Geometry& g)
 {
     return g.shape == Shape::Radial || (g.shape == Shape::Diamond && (g.ux == 0.0 || g.uy == 0.0));
 }
 
-void fillRow(Pixel* row, int n, Pixel p)
+// A linear shape on a tilted axis (both components of o2 - o1 nonzero). The
+// exact weight depends only on n = a (x - x1) + b (y - y1), where (a, b) is
+// o2 - o1 divided by its greatest common divisor, so row y + |a| repeats row y
+// shifted by b sgn(a) pixels: each of the |a| row classes is cut from one line
+// of colours worked out once. Where the exact weight lies so close to a
+// rounding boundary that the per-pixel arithmetic could round either way, the
+// pixels of that entry are computed one by one, so the picture equals the
+// per-pixel computation. Returns false (nothing drawn) when the lines would not
+// be much shorter than the picture.
+bool renderFromLines(Bitmap& out, const Geometry& g, const Mixer& mixer, bool sinus)
 {
-    std::fill(row, row + n, p);
+    const int w = out.width(), h = out.height();
+    const int gcd = std::gcd(g.dx, g.dy);
+    const int a = g.dx / gcd, b = g.dy / gcd;
+    const int A = std::abs(a), shiftStep = a > 0 ? b : -b;
+    const int phases = std::min(A, h);
+    qint64 total = 0;
+    for (int r = 0; r < phases; ++r)
+        total += w + qint64(std::abs(shiftStep)) * ((h - 1 - r) / A);
+    if (total > qint64(w) * h / 4)
+        return false;
+    // The per-pixel arithmetic strays from the exact weight q by a few units in
+    // the last place of terms no larger than 65536 (|px| + |py|) / L; allow far more.
+    const double maxP = std::max(std::abs(g.x1), std::abs(w - 1 - g.x1)) + std::max(std::abs(g.y1), std::abs(h - 1 - g.y1));
+    const double bound = 65536.0 * (maxP + 2.0) / g.L * 0x1p-43;
+    if (bound > 0.01)
+        return false;
+    const double L2 = double(qint64(g.dx) * g.dx + qint64(g.dy) * g.dy);
+    const bool reflected = g.shape == Shape::Reflected;
+    const int32_t* sine = sineTable().data();
+
+    struct Line {
+        int lo = 0;                   // x' of the first colour
+        std::vector<Pixel> colors;
+        std::vector<int> unsure;      // indices into colors, ascending
+    };
+    std::vector<Line> lines(static_cast<size_t>(phases));
+    for (int r = 0; r < phases; ++r) {
+        Line& line = lines[size_t(r)];
+        const qint64 reach = qint64((h - 1 - r) / A) * shiftStep;
+        line.lo = int(std::min<qint64>(0, reach));
+        const int len = w + int(std::abs(reach));
+        line.colors.resize(size_t(len));
+        const qint64 rowTerm = qint64(b) * (r - g.y1);
+        for (int i = 0; i < len; ++i) {
+            qint64 sum = (qint64(a) * (line.lo + i - g.x1) + rowTerm) * gcd; // (p - o1) . (o2 - o1)
+            if (reflected)
+                sum = std::abs(sum);
+            const double q = double(sum) * 65536.0 / L2;
+            const double rq = roundEven(q);
+            if (0.5 - std::fabs(q - rq) <= bound)
+                line.unsure.push_back(i);
+            const int32_t k = sinus ? sine[int64_t(rq) & 0xFFFF] : int32_t(std::clamp(rq, 0.0, 65536.0));
+            line.colors[size_t(i)] = mixer.at(k);
+        }
+    }
+
+    out.row(0); // detached before the rows are written in parallel
+    parallelFor(h, 32, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const Line& line = lines[size_t(y % A)];
+            const int off = (y / A) * shiftStep - line.lo;
+            Pixel* row = out.row(y);
+            std::memcpy(row, line.colors.data() + off, size_t(w) * sizeof(Pixel));
+            for (auto it = std::lower_bound(line.unsure.begin(), line.unsure.end(), off);
+                 it != line.unsure.end() && *it < off + w; ++it) {
+                const int x = *it - off;
+                row[x] = mixer.at(weightAt(g, x, y, sinus));
+            }
+        }
+    });
+    return true;
+}
+
+// The smallest p >= 0 with p * p >= v.
+inline int64_t ceilSqrt(int64_t v)
+{
+    if (v <= 0)
+        return 0;
+    auto p = int64_t(std::sqrt(double(v)));
+    while (p * p < v)
+        ++p;
+    while (p > 0 && (p - 1) * (p - 1) >= v)
+        --p;
+    return p;
+}
+
+// Radial shapes without the sine wave. A pixel's distance is the square root
+// of the whole number D = px² + py², so its colour depends on D alone and each
+// channel is monotone in D: the picture is a set of rings, found once, and each
+// row is filled run by run outwards from o1's column. Rows mirrored about o1's
+// row are copies. Returns false (nothing drawn) when the rings are so thin that
+// pixel by pixel is quicker.
+bool renderRings(Bitmap& out, const Geometry& g, const Mixer& mixer)
+{
+    const int w = out.width(), h = out.height();
+    const auto extent = [](int o, int n, bool far) {
+        const int64_t a = std::abs(o), b = std::abs(n - 1 - o);
+        return far ? std::max(a, b) : (o >= 0 && o < n ? 0 : std::min(a, b));
+    };
+    const int64_t nearX = extent(g.x1, w, false), farX = extent(g.x1, w, true);
+    const int64_t nearY = extent(g.y1, h, false), farY = extent(g.y1, h, true);
+    const int64_t dMin = nearX * nearX + nearY * nearY, dMax = farX * farX + farY * farY;
+    if (dMax >= (int64_t(1) << 52) || !compressionMonotone() || !mixer.opaque())
+        return false;
+    const auto rings = colorRuns(dMin, dMax, [&](int64_t d) {
+        // As the row routines compute it: px * px + py * py is exact.
+        return mixer.at(plainWeight(std::sqrt(double(d)), g.L));
+    });
+    if (qint64(rings.size()) * 2 > farX + 8)
+        return false;
+
+    // Each row is drawn from its profile: the colours of px = pLo .. pLo + n - 1
+    // (n = span), the right side copied from it and the left side reversed.
+    const int split = std::clamp(g.x1, 0, w); // columns from split on lie right of o1
+    const int64_t pRight = int64_t(split) - g.x1, pLeft = int64_t(g.x1) - split + 1;
+    const int64_t pLo = split < w ? (split > 0 ? std::min(pRight, pLeft) : pRight) : pLeft;
+    const int64_t pHi = std::max(split < w ? pRight + (w - split) : 0, split > 0 ? pLeft + split : 0);
+    const int span = int(pHi - pLo);
+    std::vector<double> ringFrom(rings.size());
+    for (size_t j = 0; j < rings.size(); ++j)
+        ringFrom[j] = double(rings[j].from);
+    const int mirrorY = g.y1;
+    out.row(0); // detached before the rows are written in parallel
+    parallelFor(h, 16, [&](int begin, int end) {
+        std::vector<Pixel> profile(size_t(span) + 4); // runs are written four pixels at a time
+        std::vector<double> bounds(rings.size());
+        for (int y = begin; y < end; ++y) {
+            if (y > mirrorY && 2 * mirrorY - y >= 0)
+                continue;
+            const int64_t py = y - g.y1, pyy = py * py;
+            // The ring of the profile's first pixel, and where each later ring begins.
+            const auto ringAt = [&](int64_t d) {
+                return size_t(std::upper_bound(rings.begin(), rings.end(), d,
+                                               [](int64_t v, const ColorRun& r) { return v < r.from; }) -
+                              rings.begin());
+            };
+            const size_t first = ringAt(pLo * pLo + pyy) - 1;
+            const size_t last = ringAt((pHi - 1) * (pHi - 1) + pyy); // rings from here on are not reached
+            // Ring j begins at the least p with p² >= from - py² (> 0: beyond the
+            // first pixel). Whole numbers below 2^52 keep the doubles exact.
+            size_t j = first + 1;
+#if defined(__SSE2__)
+            const __m128d vPyy = _mm_set1_pd(double(pyy)), one = _mm_set1_pd(1.0), lo = _mm_set1_pd(double(pLo));
+            const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(double(span));
+            for (; j + 2 <= last; j += 2) {
+                const __m128d v = _mm_sub_pd(_mm_loadu_pd(ringFrom.data() + j), vPyy);
+                __m128d p = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_sqrt_pd(v)));
+                p = _mm_add_pd(p, _mm_and_pd(_mm_cmplt_pd(_mm_mul_pd(p, p), v), one));
+                const __m128d below = _mm_sub_pd(p, one);
+                p = _mm_sub_pd(p, _mm_and_pd(_mm_cmpge_pd(_mm_mul_pd(below, below), v), one));
+                _mm_storeu_pd(bounds.data() + j, _mm_min_pd(_mm_max_pd(_mm_sub_pd(p, lo), zero), top));
+            }
+#endif
+            for (; j < last; ++j) {
+                const int64_t v = rings[j].from - pyy;
+                auto p = int64_t(std::sqrt(double(v)));
+                p += p * p < v;
+                p -= (p - 1) * (p - 1) >= v;
+                bounds[j] = double(std::clamp<int64_t>(p - pLo, 0, span));
+            }
+            int i = 0;
+            for (size_t j = first; j < last; ++j) {
+                const int next = j + 1 < last ? int(bounds[j + 1]) : span;
+#if defined(__SSE2__)
+                const __m128i c = _mm_set1_epi32(int(packed(rings[j].color)));
+                for (int q = i; q < next; q += 4)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(profile.data() + q), c);
+#else
+                std::fill(profile.data() + i, profile.data() + std::max(i, next), rings[j].color);
+#endif
+                i = std::max(i, next);
+            }
+            Pixel* row = out.row(y);
+            if (split < w)
+                std::memcpy(row + split, profile.data() + (pRight - pLo), size_t(w - split) * sizeof(Pixel));
+            const Pixel* left = profile.data() + (pLeft - pLo);
+            // Column split - 1 - x has px = pLeft + x.
+            int x = 0;
+#if defined(__SSE2__)
+            for (; x + 4 <= split; x += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + split - 4 - x), _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)));
+            }
+#endif
+            for (; x < split; ++x)
+                row[split - 1 - x] = left[x];
+        }
+    });
+    for (int y = mirrorY + 1; y < h && 2 * mirrorY - y >= 0; ++y)
+        std::memcpy(out.row(y), out.row(2 * mirrorY - y), size_t(w) * sizeof(Pixel));
+    return true;
 }
 
 } // namespace
@@ -422,8 +693,11 @@ Pixel MixGradientColor(Pixel start, Pixel end, uint32_t k)
 
 Bitmap RenderGradient(int width, int height, const GradientSettings& settings)
 {
-    Bitmap out(width, height);
-    if (out.isEmpty() || settings.Style < 0 || settings.Style >= kGradientStyleCount)
+    if (width <= 0 || height <= 0 || settings.Style < 0 || settings.Style >= kGradientStyleCount)
+        return Bitmap(width, height);
+    // Every pixel is written below, so the picture need not be cleared first.
+    Bitmap out(QImage(width, height, QImage::Format_ARGB32));
+    if (out.isEmpty())
         return out;
     const Pixel start = Pixel::fromColorRef(settings.StartC & 0xFFFFFF);
     const Pixel end = Pixel::fromColorRef(settings.EndC & 0xFFFFFF);
@@ -441,7 +715,7 @@ Bitmap RenderGradient(int width, int height, const GradientSettings& settings)
         // The colour depends on x only: one row, copied down.
         std::vector<double> d(static_cast<size_t>(width));
         std::vector<int32_t> k(static_cast<size_t>(width));
-        distanceRow(d.data(), width, 0.0 - g.o1y, g);
+        distanceRow(d.data(), 0, width, 0.0 - g.o1y, g);
         weightRow(k.data(), d.data(), width, g.L, sinus);
         mixer.row(out.row(0), k.data(), width);
         for (int y = 1; y < height; ++y)
@@ -452,44 +726,66 @@ Bitmap RenderGradient(int width, int height, const GradientSettings& settings)
         // The colour depends on y only: one colour per row.
         for (int y = 0; y < height; ++y) {
             double d = 0;
-            distanceRow(&d, 1, double(y) - g.o1y, g);
+            distanceRow(&d, 0, 1, double(y) - g.o1y, g);
             int32_t k = 0;
             weightRow(&k, &d, 1, g.L, sinus);
             fillRow(out.row(y), width, mixer.at(k));
         }
         return out;
     }
+    if (axial && renderFromLines(out, g, mixer, sinus))
+        return out;
+    if (g.shape == Shape::Radial && !sinus && renderRings(out, g, mixer))
+        return out;
 
-    // Rows mirrored about o1's row are copies of rows computed first.
-    const int mirrorY = int(g.o1y);
-    const bool mirror = mirrorsRows(g);
+    // Rows mirrored about o1's row are copies of rows computed first; within a
+    // row, the columns left of o1 that mirror a column right of it are copied.
+    const bool mirror = mirrored(g);
+    const int mirrorY = g.y1, mirrorX = g.x1;
     auto isCopy = [&](int y) { return mirror && y > mirrorY && 2 * mirrorY - y >= 0; };
-    // Large pictures read their colours from a table of every weight.
-    const bool useTable = mixer.opaque() && qint64(width) * height >= 4 * qint64(kFull);
+    // Computed columns: [0, leftEnd) and [rightBegin, width).
+    const int rightBegin = mirror ? std::clamp(mirrorX, 0, width) : 0;
+    const int leftEnd = mirror ? std::clamp(2 * mirrorX - width + 1, 0, width) : 0;
+    qint64 rows = height;
+    if (mirror)
+        rows -= std::max(0, std::min(height - 1, 2 * mirrorY) - mirrorY);
+    const qint64 computed = rows * (leftEnd + width - rightBegin);
+    // Many pixels read their colours from a table of every weight.
+    const bool useTable = mixer.opaque() && computed >= 2 * qint64(kFull);
     const std::vector<uint32_t> table = useTable ? mixer.table() : std::vector<uint32_t>();
     out.row(0); // detached before the rows are written in parallel
     parallelFor(height, 16, [&](int begin, int end) {
         std::vector<double> d(static_cast<size_t>(width));
         std::vector<int32_t> k(static_cast<size_t>(width));
-        for (int y = begin; y < end; ++y) {
-            if (isCopy(y))
-                continue;
+        auto run = [&](int y, int x0, int n) {
+            if (n <= 0)
+                return;
             const double py = double(y) - g.o1y;
             bool done = false;
 #if defined(__SSE2__)
-            done = !sinus && plainWeightsFast(k.data(), width, py, g);
+            done = !sinus && plainWeightsFast(k.data(), x0, n, py, g);
 #endif
             if (!done) {
-                distanceRow(d.data(), width, py, g);
-                weightRow(k.data(), d.data(), width, g.L, sinus);
+                distanceRow(d.data(), x0, n, py, g);
+                weightRow(k.data(), d.data(), n, g.L, sinus);
             }
+            Pixel* row = out.row(y) + x0;
             if (useTable) {
-                auto* o = reinterpret_cast<uint32_t*>(out.row(y));
-                for (int x = 0; x < width; ++x)
+                auto* o = reinterpret_cast<uint32_t*>(row);
+                for (int x = 0; x < n; ++x)
                     o[x] = table[size_t(k[size_t(x)])];
             } else {
-                mixer.row(out.row(y), k.data(), width);
+                mixer.row(row, k.data(), n);
             }
+        };
+        for (int y = begin; y < end; ++y) {
+            if (isCopy(y))
+                continue;
+            run(y, 0, leftEnd);
+            run(y, rightBegin, width - rightBegin);
+            Pixel* row = out.row(y);
+            for (int x = leftEnd; x < rightBegin; ++x)
+                row[x] = row[2 * mirrorX - x];
         }
     });
     if (mirror) {
