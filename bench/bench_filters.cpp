@@ -65,6 +65,31 @@ BENCHMARK(BM_Blur)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Small radii of every style, on a header-sized picture (0) and the large
+// photo (1): the range where the blur works at full resolution and where it
+// starts to reduce the picture.
+void BM_BlurSmall(benchmark::State& state)
+{
+    const auto style = BlurStyle(state.range(0));
+    const double r = double(state.range(1));
+    static const Bitmap header = bench::photoLike(520, 260, 11);
+    const Bitmap& src = state.range(2) == 0 ? header : photo();
+    state.SetLabel(blurStyleCaptions().at(int(style)).toStdString() + " " + std::to_string(src.width()) + "x" +
+                   std::to_string(src.height()));
+    for (auto _ : state) {
+        Bitmap out = RadialBlur(src, r, style);
+        benchmark::DoNotOptimize(out.row(0));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(src.width()) * src.height());
+}
+BENCHMARK(BM_BlurSmall)
+    ->ArgsProduct({{int(BlurStyle::Normal), int(BlurStyle::Disk), int(BlurStyle::Corona), int(BlurStyle::Fast)},
+                   {1, 2, 3, 4, 6, 8},
+                   {0, 1}})
+    ->ArgsProduct({{int(BlurStyle::Precise)}, {10, 20, 30, 40, 60, 80}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_Sharpen(benchmark::State& state) { run(state, [](const Bitmap& b) { return Sharpen(b); }); }
 BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Smooth(benchmark::State& state) { run(state, [](const Bitmap& b) { return Smooth(b); }); }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace corvane {
@@ -84,56 +85,151 @@ Mask makeMask(BlurStyle style, double rho)
     return m;
 }
 
-constexpr int kBlockRows = 32;
+// The inner loops run on plain float rows (four channels per pixel) so that
+// the compiler can widen them; on x86-64 a second copy for AVX2 is chosen at
+// run time. Neither copy fuses multiplies with adds, so both give the same
+// bits.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define CORVANE_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define CORVANE_WIDE_CLONES
+#endif
+
+inline void store(float* d, v4f v) { std::memcpy(d, &v, sizeof v); }
+inline v4f load(const float* s)
+{
+    v4f v;
+    std::memcpy(&v, s, sizeof v);
+    return v;
+}
+
+// One symmetric group of taps as the convolution applies it: weight times
+// (v[x - dx] + v[x + dx]) on the vertical pair sum v of rows y - dy and y + dy
+// (row y alone when dy is 0). A group on the middle column (dx = 0) carries
+// half its weight: (w / 2) * (v + v) is exactly w * v.
+struct Term {
+    int dy, dx;
+    float w;
+};
+
+std::vector<Term> terms(const Mask& m)
+{
+    std::vector<Term> t;
+    t.reserve(m.taps.size());
+    for (const Tap& tap : m.taps)
+        t.push_back({tap.dy, tap.dx, tap.dx == 0 ? tap.w * 0.5f : tap.w});
+    std::sort(t.begin(), t.end(), [](const Term& a, const Term& b) { return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx; });
+    return t;
+}
+
+// A term placed on the current row: lo and hi point at x - dx and x + dx.
+struct RowTerm {
+    const float* lo;
+    const float* hi;
+    float w;
+};
+
+// acc[i] (=|+=) the sum over N terms of w * (lo[i] + hi[i]), i < n floats;
+// N terms at a time read and write the accumulator once.
+template <int N, bool First>
+[[gnu::always_inline]] inline void accumulate(float* acc, int n, const RowTerm* t)
+{
+    const float* lo[N];
+    const float* hi[N];
+    float wt[N];
+    for (int k = 0; k < N; ++k) {
+        lo[k] = t[k].lo;
+        hi[k] = t[k].hi;
+        wt[k] = t[k].w;
+    }
+    for (int i = 0; i < n; ++i) {
+        float a = wt[0] * (lo[0][i] + hi[0][i]);
+        for (int k = 1; k < N; ++k)
+            a += wt[k] * (lo[k][i] + hi[k][i]);
+        if constexpr (First)
+            acc[i] = a;
+        else
+            acc[i] += a;
+    }
+}
+
+template <bool First>
+[[gnu::always_inline]] inline void accumulateBatch(float* acc, int n, const RowTerm* t, int count)
+{
+    switch (count) {
+    case 1:
+        return accumulate<1, First>(acc, n, t);
+    case 2:
+        return accumulate<2, First>(acc, n, t);
+    case 3:
+        return accumulate<3, First>(acc, n, t);
+    default:
+        return accumulate<4, First>(acc, n, t);
+    }
+}
+
+// acc = the sum of all terms over n floats.
+CORVANE_WIDE_CLONES void accumulateRow(float* acc, int n, const RowTerm* t, int count)
+{
+    accumulateBatch<true>(acc, n, t, std::min(count, 4));
+    for (int i = 4; i < count; i += 4)
+        accumulateBatch<false>(acc, n, t + i, std::min(count - i, 4));
+}
+
+CORVANE_WIDE_CLONES void addRows(float* __restrict d, const float* a, const float* b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = a[i] + b[i];
+}
 
 // Convolves a w x h picture with the mask, borders extended by their edge
-// pixels. row(y, dst) writes the premultiplied row y (0 <= y < h) into dst;
-// out(y, acc) receives the result rows. Rows are processed in parallel.
+// pixels. row(y, dst) writes the premultiplied row y (0 <= y < h) into dst
+// (4 floats per pixel); out(y, acc) receives the result rows. Rows are
+// processed in parallel; each worker keeps the source rows it needs in a
+// ring, so every source row is converted once per chunk of rows.
 template <class RowFn, class OutFn>
 void convolve(int w, int h, const Mask& m, RowFn&& row, OutFn&& out)
 {
     const int R = m.reach;
-    const int pw = w + 2 * R;
+    const size_t pw = 4 * size_t(w + 2 * R); // floats per padded row
+    const int ringRows = 2 * R + 1;
+    const std::vector<Term> ts = terms(m);
+    std::vector<bool> usedDy(size_t(R) + 1, false);
+    for (const Term& t : ts)
+        usedDy[size_t(t.dy)] = true;
     parallelFor(h, 8, [&](int begin, int end) {
-        std::vector<v4f> buf;
-        std::vector<v4f> acc(static_cast<size_t>(w));
-        for (int b = begin; b < end; b += kBlockRows) {
-            const int e = std::min(end, b + kBlockRows);
-            const int rows = e - b + 2 * R;
-            buf.resize(size_t(rows) * size_t(pw));
-            for (int i = 0; i < rows; ++i) {
-                v4f* d = &buf[size_t(i) * size_t(pw)];
-                row(std::clamp(b - R + i, 0, h - 1), d + R);
-                for (int x = 0; x < R; ++x) {
-                    d[x] = d[R];
-                    d[R + w + x] = d[R + w - 1];
-                }
+        std::vector<float> ring(size_t(ringRows) * pw);
+        std::vector<float> pairs(size_t(R) * pw); // vertical pair sums for dy = 1..R
+        std::vector<float> acc(4 * size_t(w));
+        std::vector<const float*> rows(size_t(R) + 1); // pixel 0 of the row for each dy
+        std::vector<RowTerm> rt(ts.size());
+        // Logical row p (begin - R <= p < end + R) lives in ring slot p mod ringRows.
+        auto slot = [&](int p) { return &ring[size_t((p - begin + R) % ringRows) * pw]; };
+        auto fill = [&](int p) {
+            float* d = slot(p);
+            row(std::clamp(p, 0, h - 1), d + 4 * R);
+            const v4f first = load(d + 4 * R), last = load(d + 4 * (R + w - 1));
+            for (int x = 0; x < R; ++x) {
+                store(d + 4 * x, first);
+                store(d + 4 * (R + w + x), last);
             }
-            for (int y = b; y < e; ++y) {
-                std::fill(acc.begin(), acc.end(), v4f{0, 0, 0, 0});
-                // The masks are symmetric: the taps at (+-dx, +-dy) share one
-                // weight, so they are summed first and multiplied once.
-                v4f* a = acc.data();
-                auto at = [&](int dx, int dy) { return &buf[size_t(y - b + R + dy) * size_t(pw) + size_t(R + dx)]; };
-                for (const Tap& t : m.taps) {
-                    const float wt = t.w;
-                    if (t.dx > 0 && t.dy > 0) {
-                        const v4f *s0 = at(t.dx, t.dy), *s1 = at(-t.dx, t.dy), *s2 = at(t.dx, -t.dy),
-                                  *s3 = at(-t.dx, -t.dy);
-                        for (int x = 0; x < w; ++x)
-                            a[x] += wt * ((s0[x] + s1[x]) + (s2[x] + s3[x]));
-                    } else if (t.dx > 0 || t.dy > 0) {
-                        const v4f *s0 = at(t.dx, t.dy), *s1 = at(-t.dx, -t.dy);
-                        for (int x = 0; x < w; ++x)
-                            a[x] += wt * (s0[x] + s1[x]);
-                    } else {
-                        const v4f* s0 = at(t.dx, t.dy);
-                        for (int x = 0; x < w; ++x)
-                            a[x] += wt * s0[x];
-                    }
-                }
-                out(y, a);
+        };
+        for (int p = begin - R; p < begin + R; ++p)
+            fill(p);
+        for (int y = begin; y < end; ++y) {
+            fill(y + R);
+            rows[0] = slot(y) + 4 * R;
+            for (int dy = 1; dy <= R; ++dy) {
+                if (!usedDy[size_t(dy)])
+                    continue;
+                float* v = &pairs[size_t(dy - 1) * pw];
+                addRows(v, slot(y - dy), slot(y + dy), int(pw));
+                rows[size_t(dy)] = v + 4 * R;
             }
+            for (size_t i = 0; i < ts.size(); ++i)
+                rt[i] = {rows[size_t(ts[i].dy)] - 4 * ts[i].dx, rows[size_t(ts[i].dy)] + 4 * ts[i].dx, ts[i].w};
+            accumulateRow(acc.data(), 4 * w, rt.data(), int(rt.size()));
+            out(y, acc.data());
         }
     });
 }
@@ -210,10 +306,31 @@ Bitmap expand(const Plane& p, int f, int W, int H)
     return out;
 }
 
-// Largest mask radius applied at full resolution, per style; beyond it the
-// picture is reduced. Smooth falloffs hide the reduction well; the disc and
-// the ring keep sharper edges with a larger limit.
+// Radius up to which a style is convolved at full resolution; beyond it the
+// picture is reduced. The full-resolution convolution costs about the square
+// of the radius, the reduced one a fixed amount per pixel (shrinking and
+// interpolating back), so small radii stay direct: for the falloff masks that
+// pays up to a radius of 4, the disc and the ring keep sharper edges with
+// a larger limit.
 double directLimit(BlurStyle s)
+{
+    switch (s) {
+    case BlurStyle::Normal:
+    case BlurStyle::Precise:
+    case BlurStyle::Fast:
+        return 4;
+    case BlurStyle::Disk:
+        return 5;
+    case BlurStyle::Corona:
+        return 8;
+    }
+    return 4;
+}
+
+// Largest mask radius on the reduced picture: the reduction factor is chosen
+// so that the scaled mask stays within it. Smooth falloffs hide the reduction
+// well.
+double reducedLimit(BlurStyle s)
 {
     switch (s) {
     case BlurStyle::Normal:
@@ -236,8 +353,8 @@ Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
     if (!(rho > 0))
         return src.copy();
     const int W = src.width(), H = src.height();
-    const double limit = directLimit(style);
-    const int f = rho <= limit ? 1 : std::min(int(std::ceil(rho / limit)), std::max(W, H));
+    const int f =
+        rho <= directLimit(style) ? 1 : std::min(int(std::ceil(rho / reducedLimit(style))), std::max(W, H));
     if (f == 1) {
         const Mask m = makeMask(style, rho);
         Bitmap out(W, H);
@@ -245,15 +362,15 @@ Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
             return out; // no memory for the result
         convolve(
             W, H, m,
-            [&](int y, v4f* d) {
+            [&](int y, float* d) {
                 const Pixel* s = src.row(y);
                 for (int x = 0; x < W; ++x)
-                    d[x] = premultiplied(s[x]);
+                    store(d + 4 * x, premultiplied(s[x]));
             },
-            [&](int y, const v4f* acc) {
+            [&](int y, const float* acc) {
                 Pixel* o = out.row(y);
                 for (int x = 0; x < W; ++x)
-                    o[x] = unpremultiplied(acc[x]);
+                    o[x] = unpremultiplied(load(acc + 4 * x));
             });
         return out;
     }
@@ -264,8 +381,8 @@ Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
     blurred.h = small.h;
     blurred.px.resize(small.px.size());
     convolve(
-        small.w, small.h, m, [&](int y, v4f* d) { std::copy(small.row(y), small.row(y) + small.w, d); },
-        [&](int y, const v4f* acc) { std::copy(acc, acc + small.w, blurred.row(y)); });
+        small.w, small.h, m, [&](int y, float* d) { std::memcpy(d, small.row(y), sizeof(v4f) * size_t(small.w)); },
+        [&](int y, const float* acc) { std::memcpy(blurred.row(y), acc, sizeof(v4f) * size_t(small.w)); });
     return expand(blurred, f, W, H);
 }
 

@@ -5,6 +5,11 @@
 #include "imaging/bitmap.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace corvane::detail {
 
@@ -13,8 +18,16 @@ typedef float v4f __attribute__((vector_size(16)));
 
 inline v4f premultiplied(Pixel p)
 {
+#if defined(__SSE2__)
+    const uint32_t u = std::bit_cast<uint32_t>(p);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i i32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(u)), zero), zero);
+    const v4f f = v4f(_mm_cvtepi32_ps(i32));
+    return f * v4f{f[3], f[3], f[3], 1.f};
+#else
     const float a = p.a;
     return v4f{p.b * a, p.g * a, p.r * a, a};
+#endif
 }
 
 // Back to a straight 8-bit pixel; an alpha that rounds to 0 gives the
@@ -24,6 +37,16 @@ inline Pixel unpremultiplied(v4f v)
     const float a = v[3];
     if (a < 0.5f)
         return Pixel::transparent();
+#if defined(__SSE2__)
+    // All four channels at once: colour * (1 / a) + 0.5 and a + 0.5, clamped
+    // and truncated, exactly as one channel at a time would.
+    v4f q = v * (1.f / v4f{a, a, a, 1.f}) + 0.5f;
+    q = q < 0.f ? 0.f : q;
+    q = q > 255.f ? 255.f : q;
+    const __m128i i32 = _mm_cvttps_epi32(__m128(q));
+    const __m128i i16 = _mm_packs_epi32(i32, i32);
+    return std::bit_cast<Pixel>(_mm_cvtsi128_si32(_mm_packus_epi16(i16, i16)));
+#else
     const float inv = 1.f / a;
     auto ch = [&](float c) { return uint8_t(std::clamp(c * inv + 0.5f, 0.f, 255.f)); };
     Pixel p;
@@ -32,6 +55,7 @@ inline Pixel unpremultiplied(v4f v)
     p.r = ch(v[2]);
     p.a = uint8_t(std::min(a + 0.5f, 255.f));
     return p;
+#endif
 }
 
 } // namespace corvane::detail
