@@ -17,26 +17,35 @@ namespace {
 constexpr int kW = 1500, kH = 500;
 constexpr uint32_t kStart = 0xD43F22; // (34, 63, 212)
 constexpr uint32_t kEnd = 0xA9BC35;   // (53, 188, 169)
+// Colours far apart in every channel: about 450 colour steps instead of 190.
+constexpr uint32_t kFarStart = 0x5A0AC8; // (200, 10, 90)
+constexpr uint32_t kFarEnd = 0x3CFA05;   // (5, 250, 60)
 
 void BM_RenderGradient(benchmark::State& state)
 {
-    const GradientSettings s{int(state.range(0)), kStart, kEnd, state.range(1) != 0};
+    const bool far = state.range(2) != 0;
+    const GradientSettings s{int(state.range(0)), far ? kFarStart : kStart, far ? kFarEnd : kEnd, state.range(1) != 0};
     for (auto _ : state) {
         Bitmap b = RenderGradient(kW, kH, s);
         benchmark::DoNotOptimize(b.row(0));
     }
-    state.SetLabel(gradientStyleCaptions()[s.Style].toStdString() + (s.Sinus ? ", sine wave" : "") + ", ours");
+    state.SetLabel(gradientStyleCaptions()[s.Style].toStdString() + (s.Sinus ? ", sine wave" : "") +
+                   (far ? ", far colours" : "") + ", ours");
     state.counters["MP/s"] = benchmark::Counter(double(kW) * kH / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
-// Vertical (one row copied down), Diagonal (every pixel on a tilted axis),
-// Radial (centred), Radial Top Right (no symmetry to share), Cross.
+// range(0) style, range(1) sine wave, range(2) far colours. Vertical (one row
+// copied down), Diagonal (every pixel on a tilted axis), Radial (centred),
+// Radial Top Right (no symmetry to share), Cross.
 BENCHMARK(BM_RenderGradient)
-    ->Args({0, 0})
-    ->Args({2, 0})
-    ->Args({3, 0})
-    ->Args({5, 0})
-    ->Args({10, 0})
-    ->Args({3, 1})
+    ->Args({0, 0, 0})
+    ->Args({2, 0, 0})
+    ->Args({3, 0, 0})
+    ->Args({5, 0, 0})
+    ->Args({10, 0, 0})
+    ->Args({3, 1, 0})
+    ->Args({2, 0, 1})
+    ->Args({3, 0, 1})
+    ->Args({5, 0, 1})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

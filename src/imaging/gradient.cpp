@@ -599,7 +599,7 @@ bool renderRings(Bitmap& out, const Geometry& g, const Mixer& mixer)
         // As the row routines compute it: px * px + py * py is exact.
         return mixer.at(plainWeight(std::sqrt(double(d)), g.L));
     });
-    if (qint64(rings.size()) * 2 > farX + 8)
+    if (qint64(rings.size()) > farX + 8)
         return false;
 
     // Each row is drawn from its profile: the colours of px = pLo .. pLo + n - 1
