@@ -292,3 +292,32 @@ TEST(LayeredBitmap, OpaqueLayerOverWholeAreaGivesSameBytes)
         EXPECT_EQ(FlattenStack(s), refFlat) << coverAt.x();
     }
 }
+
+TEST(LayeredBitmap, ManyTranslucentLayersGiveTheBytesOfLayerByLayer)
+{
+    // Several translucent layers (alphas 0..255, opacities below and at
+    // 255) over a target that is itself partly transparent.
+    const int w = 90, h = 40;
+    LayeredBitmap s(w, h);
+    const int opacities[] = {255, 200, 255, 77};
+    for (int i = 0; i < 4; ++i) {
+        Bitmap b = test::photoLike(w - 10 * i, h - 3 * i, unsigned(i + 2));
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                b.row(y)[x].a = uint8_t((x * 37 + y * 11 + i * 50) % 256);
+        s.addLayer(b, QPoint(3 * i, i), opacities[i]);
+    }
+    Bitmap target = test::photoLike(w, h, 9);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            target.row(y)[x].a = uint8_t(x < 30 ? 255 : (x * 7 + y) % 256);
+    Bitmap ref = target;
+    DrawStack(s, target, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        const Bitmap& b = s.layerBitmap(i);
+        const QPoint o = s.layerOffset(i);
+        for (int y = o.y(); y < o.y() + b.height(); ++y)
+            GammaOverRow(ref.row(y) + o.x(), b.row(y - o.y()), b.width(), opacities[i]);
+    }
+    EXPECT_EQ(target, ref);
+}
