@@ -483,6 +483,20 @@ void fillRow(Pixel* row, int n, Pixel p)
     std::fill(row, row + n, p);
 }
 
+// dst[i] = src[n - 1 - i]; the two runs do not overlap.
+void reverseCopy(Pixel* dst, const Pixel* src, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - 4 - i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)));
+    }
+#endif
+    for (; i < n; ++i)
+        dst[i] = src[n - 1 - i];
+}
+
 // Shapes whose distances are unchanged when a pixel is mirrored about o1's
 // row or about o1's column (the arithmetic only sees the signs flip).
 bool mirrored(const Geometry& g)
@@ -644,13 +658,8 @@ bool renderRings(Bitmap& out, const Geometry& g, const Mixer& mixer)
                 _mm_storeu_pd(bounds.data() + j, _mm_min_pd(_mm_max_pd(_mm_sub_pd(p, lo), zero), top));
             }
 #endif
-            for (; j < last; ++j) {
-                const int64_t v = rings[j].from - pyy;
-                auto p = int64_t(std::sqrt(double(v)));
-                p += p * p < v;
-                p -= (p - 1) * (p - 1) >= v;
-                bounds[j] = double(std::clamp<int64_t>(p - pLo, 0, span));
-            }
+            for (; j < last; ++j)
+                bounds[j] = double(std::clamp<int64_t>(ceilSqrt(rings[j].from - pyy) - pLo, 0, span));
             int i = 0;
             for (size_t j = first; j < last; ++j) {
                 const int next = j + 1 < last ? int(bounds[j + 1]) : span;
@@ -667,16 +676,7 @@ bool renderRings(Bitmap& out, const Geometry& g, const Mixer& mixer)
             if (split < w)
                 std::memcpy(row + split, profile.data() + (pRight - pLo), size_t(w - split) * sizeof(Pixel));
             const Pixel* left = profile.data() + (pLeft - pLo);
-            // Column split - 1 - x has px = pLeft + x.
-            int x = 0;
-#if defined(__SSE2__)
-            for (; x + 4 <= split; x += 4) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + x));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + split - 4 - x), _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)));
-            }
-#endif
-            for (; x < split; ++x)
-                row[split - 1 - x] = left[x];
+            reverseCopy(row, left, split); // column split - 1 - x has px = pLeft + x
         }
     });
     for (int y = mirrorY + 1; y < h && 2 * mirrorY - y >= 0; ++y)
@@ -784,8 +784,7 @@ Bitmap RenderGradient(int width, int height, const GradientSettings& settings)
             run(y, 0, leftEnd);
             run(y, rightBegin, width - rightBegin);
             Pixel* row = out.row(y);
-            for (int x = leftEnd; x < rightBegin; ++x)
-                row[x] = row[2 * mirrorX - x];
+            reverseCopy(row + leftEnd, row + 2 * mirrorX - rightBegin + 1, rightBegin - leftEnd);
         }
     });
     if (mirror) {
