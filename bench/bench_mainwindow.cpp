@@ -88,6 +88,19 @@ Run run(const QString& program, const QStringList& args, const QProcessEnvironme
     return {double(t.nsecsElapsed()) / 1e6, childrenCpuMs() - cpu0};
 }
 
+// The machine's load (runnable processes, averaged over the last minute) as
+// the figures were taken: start-up wall times on a busy machine say little
+// without it. -1 where it is not known.
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double load = f.readLine().split(' ').value(0).toDouble(&ok);
+    return ok ? load : -1;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -108,6 +121,7 @@ void BM_StartUpVsMinimalWindow(benchmark::State& state)
     QProcessEnvironment minimalEnv = plain;
     minimalEnv.insert(QString::fromLatin1(kMinimalFlag), QStringLiteral("1"));
 
+    const double loadBefore = loadAverage();
     const int runs = int(state.range(0));
     std::vector<double> ours, minimal, oursCpu, minimalCpu;
     for (auto _ : state) {
@@ -132,6 +146,7 @@ void BM_StartUpVsMinimalWindow(benchmark::State& state)
     state.counters["corvane_cpu_ms"] = median(oursCpu);
     state.counters["minimal_cpu_ms"] = median(minimalCpu);
     state.counters["cpu_ratio"] = median(oursCpu) / median(minimalCpu);
+    state.counters["load_avg"] = loadBefore;
     state.SetLabel("medians of whole processes");
 }
 BENCHMARK(BM_StartUpVsMinimalWindow)->Arg(7)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -60,6 +60,47 @@ QPainterPath roundedRect(const QRectF& r, qreal radius)
     return path;
 }
 
+// Paints antialiased rounded rectangles with corners of at most `radius`
+// within `bounds` on a bitmap that holds only fully transparent or opaque
+// pixels (the same in straight and premultiplied form). On straight ARGB32,
+// and for translucent colours even on premultiplied pixels without a clip, Qt
+// hands the spans of a shape this tall to helper threads, which costs far more
+// than the painting itself (threads started, the caller waiting for them). So
+// the pixels are painted premultiplied, clipped to the shapes' area, and then
+// the partly covered ones, which lie along the outline, are made straight in
+// place. Premultiplying a pixel made straight this way gives the painted one
+// back exactly.
+template <class Paint>
+void paintRoundedRects(Bitmap& b, const QRectF& bounds, int radius, Paint&& paint)
+{
+    // A 1-pixel outline centred on the bounds reaches half a pixel beyond them.
+    const QRect area = bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & b.rect();
+    QImage& image = b.image();
+    {
+        QImage premultiplied(image.bits(), image.width(), image.height(), image.bytesPerLine(),
+                             QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&premultiplied);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipRect(area);
+        paint(p);
+    }
+    const int edge = radius + 3;
+    const auto straighten = [](QRgb* row, int from, int to) {
+        for (int x = from; x < to; ++x)
+            if (const uint alpha = qAlpha(row[x]); alpha != 0 && alpha != 255)
+                row[x] = qUnpremultiply(row[x]);
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(b.row(y));
+        if (y < area.top() + edge || y > area.bottom() - edge || area.width() <= 2 * edge) {
+            straighten(row, area.left(), area.right() + 1);
+        } else {
+            straighten(row, area.left(), area.left() + edge);
+            straighten(row, area.right() + 1 - edge, area.right() + 1);
+        }
+    }
+}
+
 } // namespace
 
 Document::Document(const ProfileLayout& layout)
@@ -100,39 +141,35 @@ void Document::DrawPreviewOverlay()
     {
         Bitmap& b = PreviewOverlay.layerBitmapForEdit(0);
         b.clear();
-        QPainter p(&b.image());
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(qcolor(m_layout.cardOutlineColor), 1.0));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(roundedRect(QRectF(m_layout.card), m_layout.cardRadius));
+        paintRoundedRects(b, QRectF(m_layout.card), m_layout.cardRadius, [&](QPainter& p) {
+            p.setPen(QPen(qcolor(m_layout.cardOutlineColor), 1.0));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(roundedRect(QRectF(m_layout.card), m_layout.cardRadius));
+        });
     }
     {
         Bitmap& b = PreviewOverlay.layerBitmapForEdit(1);
         b.fill(m_layout.pageColor);
-        {
-            QPainter p(&b.image());
-            p.setRenderHint(QPainter::Antialiasing);
+        const QRectF card(m_layout.card.x(), m_layout.card.y(), m_layout.card.width() - 1,
+                          m_layout.card.height() - 1);
+        paintRoundedRects(b, card, m_layout.cardRadius, [&](QPainter& p) {
             p.setPen(Qt::NoPen);
             p.setBrush(qcolor(m_layout.cardBottomColor));
-            const QRectF card(m_layout.card.x(), m_layout.card.y(), m_layout.card.width() - 1,
-                              m_layout.card.height() - 1);
             p.drawPath(roundedRect(card, m_layout.cardRadius));
-        }
+        });
         clearRect(b, m_layout.headerWindow);
     }
     {
         Bitmap& b = PreviewOverlay.layerBitmapForEdit(2);
         b.clear();
-        {
-            QPainter p(&b.image());
-            p.setRenderHint(QPainter::Antialiasing);
+        paintRoundedRects(b, QRectF(m_layout.avatarFrame), m_layout.avatarFrameRadius, [&](QPainter& p) {
             const QPainterPath frame = roundedRect(QRectF(m_layout.avatarFrame), m_layout.avatarFrameRadius);
             p.setPen(QPen(qcolor(m_layout.avatarFrameOutline), 1.0));
             p.setBrush(Qt::NoBrush);
             p.drawPath(frame);
             p.setPen(Qt::NoPen);
             p.fillPath(frame, qcolor(m_layout.avatarFrameFill));
-        }
+        });
         clearRect(b, m_layout.avatar);
     }
     PreviewOverlay.setLayerOffset(3, m_layout.avatar.topLeft());

@@ -477,4 +477,18 @@ QIcon appIcon()
     });
 }
 
+QIcon extensionIcon(Qt::Orientation orientation)
+{
+    return drawnIcon([orientation](QPainter& p) {
+        if (orientation == Qt::Vertical) {
+            p.translate(16, 0);
+            p.rotate(90);
+        }
+        p.setPen(pen(kInk, 1.3));
+        p.setBrush(Qt::NoBrush);
+        for (const qreal x : {4.0, 8.5})
+            p.drawPolyline(QPolygonF({QPointF(x, 4.5), QPointF(x + 3.5, 8), QPointF(x, 11.5)}));
+    });
+}
+
 } // namespace corvane

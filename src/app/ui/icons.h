@@ -17,4 +17,8 @@ QIcon layerKindIcon(int kind);
 // The program's window icon.
 QIcon appIcon();
 
+// The button that opens the items a menu bar or toolbar has no room for:
+// chevrons pointing along the bar.
+QIcon extensionIcon(Qt::Orientation orientation);
+
 } // namespace corvane

@@ -180,6 +180,13 @@ QString TMainForm::qrPortalPath(const QString& folder)
 
 bool TMainForm::DeferDialogs = false;
 
+QFont TMainForm::layerListFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(12);
+    return font;
+}
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), m_doc(std::make_unique<Document>())
 {
     FormCreate();
@@ -504,9 +511,7 @@ void TMainForm::createCentral()
     LayerList->setStyleSheet(QStringLiteral("QListWidget { color: black; }"
                                             "QListWidget::item { border-bottom: 1px solid #d8d8d8; }"
                                             "QListWidget::item:selected { background: #cce4f7; color: black; }"));
-    QFont listFont(QStringLiteral("Tahoma"));
-    listFont.setPixelSize(12);
-    LayerList->setFont(listFont);
+    LayerList->setFont(layerListFont());
     connect(LayerList, &QListWidget::itemSelectionChanged, this, &TMainForm::LayerListSelectItem);
     connect(LayerList, &QListWidget::itemChanged, this, &TMainForm::LayerListItemChecked);
     connect(LayerList, &QListWidget::itemDoubleClicked, this, [this] { LayerListDblClick(); });

@@ -3,6 +3,7 @@
 #include "app/document.h"
 #include "app/layer_commands.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -77,6 +78,9 @@ public:
     static QString facebookAddress();
     static QString twitterAddress();
     static QString qrGeneratorAddress();
+
+    // The font of the layer list.
+    static QFont layerListFont();
 
     // The program's own folder, where the help document and the QR generator
     // host are looked for.
