@@ -123,10 +123,20 @@ TEST(Gradient, EqualColoursAndBadStylesAndTinyPictures)
 TEST(Gradient, FastPathsMatchThePerPixelFormula)
 {
     const auto half = [](long w) { return std::lrint((std::sin(2 * M_PI * w / 65536) + 1) * 32768); };
-    // A small picture and one large enough for the colour table.
-    for (const QSize size : {QSize(37, 301), QSize(613, 449)}) {
-        const int W = size.width(), H = size.height();
-        const Pixel s(200, 10, 90), e(5, 250, 60);
+    // Small pictures, one large enough for the colour table, and header
+    // sizes where tilted styles copy rows from colour lines and radial
+    // styles fill rings; colours far apart and close together.
+    struct Case {
+        QSize size;
+        Pixel s, e;
+    } cases[] = {{{37, 301}, {200, 10, 90}, {5, 250, 60}},
+                 {{613, 449}, {200, 10, 90}, {5, 250, 60}},
+                 {{300, 100}, {200, 10, 90}, {5, 250, 60}},
+                 {{300, 100}, {34, 63, 212}, {53, 188, 169}},
+                 {{1500, 500}, {34, 63, 212}, {53, 188, 169}}};
+    for (const Case& cs : cases) {
+        const int W = cs.size.width(), H = cs.size.height();
+        const Pixel s = cs.s, e = cs.e;
         struct Style {
             int style;
             char shape; // l linear, r reflected, d diamond, c circle
