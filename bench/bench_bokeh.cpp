@@ -80,7 +80,9 @@ void BM_WhiteBokehBlur(benchmark::State& state)
     }
     state.SetLabel("ours, fast radial blur r=" + std::to_string(kPasses[pass].blur));
 }
-BENCHMARK(BM_WhiteBokehBlur)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+// Both sides use worker threads: CPU is the processor time of the whole
+// process, so that the two compare on a busy machine too.
+BENCHMARK(BM_WhiteBokehBlur)->DenseRange(0, 2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 #ifdef CORVANE_HAVE_VIPS
 // libvips' Gaussian blur of the same picture, with the standard deviation of
@@ -118,7 +120,7 @@ void BM_VipsGaussBlur(benchmark::State& state)
     }
     state.SetLabel("libvips gaussblur sigma=" + std::to_string(sigma).substr(0, 5));
 }
-BENCHMARK(BM_VipsGaussBlur)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VipsGaussBlur)->DenseRange(0, 2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 #endif
 
 void BM_WhiteBokehCompose(benchmark::State& state)

@@ -62,6 +62,7 @@ BENCHMARK(BM_Blur)
     ->Args({int(BlurStyle::Precise), 200})
     ->Args({int(BlurStyle::Corona), 30})
     ->Args({int(BlurStyle::Fast), 30})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -84,9 +85,10 @@ void BM_BlurSmall(benchmark::State& state)
 }
 BENCHMARK(BM_BlurSmall)
     ->ArgsProduct({{int(BlurStyle::Normal), int(BlurStyle::Disk), int(BlurStyle::Corona), int(BlurStyle::Fast)},
-                   {1, 2, 3, 4, 6, 8},
+                   {1, 2, 3, 4, 5, 6, 8, 9},
                    {0, 1}})
     ->ArgsProduct({{int(BlurStyle::Precise)}, {10, 20, 30, 40, 60, 80}, {0, 1}})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -170,12 +172,16 @@ void BM_VipsGaussBlur(benchmark::State& state)
     state.SetLabel("sigma " + std::to_string(sigma));
     runVips(state, [&](VipsImage* in, VipsImage** out) { return vips_gaussblur(in, out, sigma, nullptr); });
 }
-// sigma for "Normal" at 5, 30 and 200 and for "Precise" at 30 (falloff radius 3).
+// sigma for "Normal" at 5, 30 and 200, for "Precise" at 30 (falloff radius 3)
+// and for the falloff at 1 and 8 (the small radii above).
 BENCHMARK(BM_VipsGaussBlur)
     ->Arg(int(falloffSigma(5) * 100))
     ->Arg(int(falloffSigma(30) * 100))
     ->Arg(int(falloffSigma(200) * 100))
     ->Arg(int(falloffSigma(3) * 100))
+    ->Arg(int(falloffSigma(1) * 100))
+    ->Arg(int(falloffSigma(8) * 100))
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -182,16 +182,23 @@ CORVANE_WIDE_CLONES void addRows(float* __restrict d, const float* a, const floa
         d[i] = a[i] + b[i];
 }
 
+// Columns per tile: a tile's rows, their pair sums and the accumulator stay
+// in the processor's cache however wide the picture is.
+constexpr int kTileColumns = 256;
+
 // Convolves a w x h picture with the mask, borders extended by their edge
-// pixels. row(y, dst) writes the premultiplied row y (0 <= y < h) into dst
-// (4 floats per pixel); out(y, acc) receives the result rows. Rows are
-// processed in parallel; each worker keeps the source rows it needs in a
-// ring, so every source row is converted once per chunk of rows.
+// pixels. row(y, x, n, dst) writes the premultiplied pixels x .. x + n - 1 of
+// row y into dst (4 floats per pixel); out(y, x, n, acc) receives the result
+// for the same span. Rows are processed in parallel, each chunk of rows in
+// tiles of columns; every worker keeps the source rows of its tile in a ring,
+// so that each source pixel is converted once per chunk.
 template <class RowFn, class OutFn>
 void convolve(int w, int h, const Mask& m, RowFn&& row, OutFn&& out)
 {
     const int R = m.reach;
-    const size_t pw = 4 * size_t(w + 2 * R); // floats per padded row
+    const int tiles = (w + kTileColumns - 1) / kTileColumns;
+    const int tileW = (w + tiles - 1) / tiles;
+    const size_t pw = 4 * size_t(tileW + 2 * R); // floats per padded tile row
     const int ringRows = 2 * R + 1;
     const std::vector<Term> ts = terms(m);
     std::vector<bool> usedDy(size_t(R) + 1, false);
@@ -200,36 +207,44 @@ void convolve(int w, int h, const Mask& m, RowFn&& row, OutFn&& out)
     parallelFor(h, 8, [&](int begin, int end) {
         std::vector<float> ring(size_t(ringRows) * pw);
         std::vector<float> pairs(size_t(R) * pw); // vertical pair sums for dy = 1..R
-        std::vector<float> acc(4 * size_t(w));
-        std::vector<const float*> rows(size_t(R) + 1); // pixel 0 of the row for each dy
+        std::vector<float> acc(4 * size_t(tileW));
+        std::vector<const float*> rows(size_t(R) + 1); // first pixel of the tile for each dy
         std::vector<RowTerm> rt(ts.size());
-        // Logical row p (begin - R <= p < end + R) lives in ring slot p mod ringRows.
-        auto slot = [&](int p) { return &ring[size_t((p - begin + R) % ringRows) * pw]; };
-        auto fill = [&](int p) {
-            float* d = slot(p);
-            row(std::clamp(p, 0, h - 1), d + 4 * R);
-            const v4f first = load(d + 4 * R), last = load(d + 4 * (R + w - 1));
-            for (int x = 0; x < R; ++x) {
-                store(d + 4 * x, first);
-                store(d + 4 * (R + w + x), last);
+        for (int x0 = 0; x0 < w; x0 += tileW) {
+            const int n = std::min(tileW, w - x0);
+            // Padded pixels x0 - R .. x0 + n + R - 1; those outside the
+            // picture repeat its edge.
+            const int lo = std::max(0, x0 - R), hi = std::min(w, x0 + n + R);
+            const int before = lo - (x0 - R), after = x0 + n + R - hi;
+            // Logical row p (begin - R <= p < end + R) lives in ring slot p mod ringRows.
+            auto slot = [&](int p) { return &ring[size_t((p - begin + R) % ringRows) * pw]; };
+            auto fill = [&](int p) {
+                float* d = slot(p);
+                row(std::clamp(p, 0, h - 1), lo, hi - lo, d + 4 * before);
+                const v4f first = load(d + 4 * before), last = load(d + 4 * (before + hi - lo - 1));
+                for (int i = 0; i < before; ++i)
+                    store(d + 4 * i, first);
+                for (int i = 0; i < after; ++i)
+                    store(d + 4 * (before + hi - lo + i), last);
+            };
+            const int span = 4 * (n + 2 * R);
+            for (int p = begin - R; p < begin + R; ++p)
+                fill(p);
+            for (int y = begin; y < end; ++y) {
+                fill(y + R);
+                rows[0] = slot(y) + 4 * R;
+                for (int dy = 1; dy <= R; ++dy) {
+                    if (!usedDy[size_t(dy)])
+                        continue;
+                    float* v = &pairs[size_t(dy - 1) * pw];
+                    addRows(v, slot(y - dy), slot(y + dy), span);
+                    rows[size_t(dy)] = v + 4 * R;
+                }
+                for (size_t i = 0; i < ts.size(); ++i)
+                    rt[i] = {rows[size_t(ts[i].dy)] - 4 * ts[i].dx, rows[size_t(ts[i].dy)] + 4 * ts[i].dx, ts[i].w};
+                accumulateRow(acc.data(), 4 * n, rt.data(), int(rt.size()));
+                out(y, x0, n, acc.data());
             }
-        };
-        for (int p = begin - R; p < begin + R; ++p)
-            fill(p);
-        for (int y = begin; y < end; ++y) {
-            fill(y + R);
-            rows[0] = slot(y) + 4 * R;
-            for (int dy = 1; dy <= R; ++dy) {
-                if (!usedDy[size_t(dy)])
-                    continue;
-                float* v = &pairs[size_t(dy - 1) * pw];
-                addRows(v, slot(y - dy), slot(y + dy), int(pw));
-                rows[size_t(dy)] = v + 4 * R;
-            }
-            for (size_t i = 0; i < ts.size(); ++i)
-                rt[i] = {rows[size_t(ts[i].dy)] - 4 * ts[i].dx, rows[size_t(ts[i].dy)] + 4 * ts[i].dx, ts[i].w};
-            accumulateRow(acc.data(), 4 * w, rt.data(), int(rt.size()));
-            out(y, acc.data());
         }
     });
 }
@@ -310,7 +325,7 @@ Bitmap expand(const Plane& p, int f, int W, int H)
 // picture is reduced. The full-resolution convolution costs about the square
 // of the radius, the reduced one a fixed amount per pixel (shrinking and
 // interpolating back), so small radii stay direct: for the falloff masks that
-// pays up to a radius of 4, the disc and the ring keep sharper edges with
+// pays up to a radius of 3, the disc and the ring keep sharper edges with
 // a larger limit.
 double directLimit(BlurStyle s)
 {
@@ -318,13 +333,13 @@ double directLimit(BlurStyle s)
     case BlurStyle::Normal:
     case BlurStyle::Precise:
     case BlurStyle::Fast:
-        return 4;
+        return 3;
     case BlurStyle::Disk:
         return 5;
     case BlurStyle::Corona:
         return 8;
     }
-    return 4;
+    return 3;
 }
 
 // Largest mask radius on the reduced picture: the reduction factor is chosen
@@ -362,15 +377,15 @@ Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
             return out; // no memory for the result
         convolve(
             W, H, m,
-            [&](int y, float* d) {
-                const Pixel* s = src.row(y);
-                for (int x = 0; x < W; ++x)
-                    store(d + 4 * x, premultiplied(s[x]));
+            [&](int y, int x, int n, float* d) {
+                const Pixel* s = src.row(y) + x;
+                for (int i = 0; i < n; ++i)
+                    store(d + 4 * i, premultiplied(s[i]));
             },
-            [&](int y, const float* acc) {
-                Pixel* o = out.row(y);
-                for (int x = 0; x < W; ++x)
-                    o[x] = unpremultiplied(load(acc + 4 * x));
+            [&](int y, int x, int n, const float* acc) {
+                Pixel* o = out.row(y) + x;
+                for (int i = 0; i < n; ++i)
+                    o[i] = unpremultiplied(load(acc + 4 * i));
             });
         return out;
     }
@@ -381,8 +396,9 @@ Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
     blurred.h = small.h;
     blurred.px.resize(small.px.size());
     convolve(
-        small.w, small.h, m, [&](int y, float* d) { std::memcpy(d, small.row(y), sizeof(v4f) * size_t(small.w)); },
-        [&](int y, const float* acc) { std::memcpy(blurred.row(y), acc, sizeof(v4f) * size_t(small.w)); });
+        small.w, small.h, m,
+        [&](int y, int x, int n, float* d) { std::memcpy(d, small.row(y) + x, sizeof(v4f) * size_t(n)); },
+        [&](int y, int x, int n, const float* acc) { std::memcpy(blurred.row(y) + x, acc, sizeof(v4f) * size_t(n)); });
     return expand(blurred, f, W, H);
 }
 
