@@ -321,44 +321,32 @@ Bitmap expand(const Plane& p, int f, int W, int H)
     return out;
 }
 
-// Radius up to which a style is convolved at full resolution; beyond it the
-// picture is reduced. The full-resolution convolution costs about the square
-// of the radius, the reduced one a fixed amount per pixel (shrinking and
-// interpolating back), so small radii stay direct: for the falloff masks that
-// pays up to a radius of 3, the disc and the ring keep sharper edges with
-// a larger limit.
-double directLimit(BlurStyle s)
-{
-    switch (s) {
-    case BlurStyle::Normal:
-    case BlurStyle::Precise:
-    case BlurStyle::Fast:
-        return 3;
-    case BlurStyle::Disk:
-        return 5;
-    case BlurStyle::Corona:
-        return 8;
-    }
-    return 3;
-}
+// Radii at which a style's mask is applied. Up to `direct` the picture is
+// convolved at full resolution; beyond it the picture is reduced by the
+// smallest factor that brings the scaled mask within `reduced`. The
+// full-resolution convolution costs about the square of the radius, the
+// reduced one a fixed amount per pixel (shrinking and interpolating back), so
+// the falloff masks stay direct up to a radius of 3, and smooth falloffs hide
+// the reduction well; the disc and the ring keep sharper edges with larger
+// limits.
+struct Limits {
+    double direct, reduced;
+};
 
-// Largest mask radius on the reduced picture: the reduction factor is chosen
-// so that the scaled mask stays within it. Smooth falloffs hide the reduction
-// well.
-double reducedLimit(BlurStyle s)
+Limits limits(BlurStyle s)
 {
     switch (s) {
     case BlurStyle::Normal:
     case BlurStyle::Precise:
-        return 2;
-    case BlurStyle::Disk:
-        return 5;
-    case BlurStyle::Corona:
-        return 8;
+        return {3, 2};
     case BlurStyle::Fast:
-        return 1.5;
+        return {3, 1.5};
+    case BlurStyle::Disk:
+        return {5, 5};
+    case BlurStyle::Corona:
+        return {8, 8};
     }
-    return 2;
+    return {3, 2};
 }
 
 Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
@@ -368,8 +356,8 @@ Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
     if (!(rho > 0))
         return src.copy();
     const int W = src.width(), H = src.height();
-    const int f =
-        rho <= directLimit(style) ? 1 : std::min(int(std::ceil(rho / reducedLimit(style))), std::max(W, H));
+    const Limits lim = limits(style);
+    const int f = rho <= lim.direct ? 1 : std::min(int(std::ceil(rho / lim.reduced)), std::max(W, H));
     if (f == 1) {
         const Mask m = makeMask(style, rho);
         Bitmap out(W, H);
