@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace corvane {
@@ -58,6 +59,21 @@ QPainterPath roundedRect(const QRectF& r, qreal radius)
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
     return path;
+}
+
+// A transparent picture in memory the system hands out already zeroed
+// (calloc takes a block this large straight from it), so that only the pages
+// drawn on or read are ever mapped. At start-up the blank cover and most of
+// the avatar frame picture never are; each page mapped costs more than
+// clearing it.
+Bitmap zeroedBitmap(QSize size)
+{
+    const qsizetype bytesPerLine = qsizetype(size.width()) * qsizetype(sizeof(Pixel));
+    void* memory = std::calloc(size_t(size.height()), size_t(bytesPerLine));
+    if (!memory)
+        return Bitmap(size.width(), size.height());
+    return Bitmap(QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine,
+                         QImage::Format_ARGB32, [](void* m) { std::free(m); }, memory));
 }
 
 // Paints antialiased rounded rectangles with corners of at most `radius`
@@ -115,18 +131,18 @@ Document::Document(const ProfileLayout& layout)
     CoverPhoto = Bitmap(m_layout.coverSize.width(), m_layout.coverSize.height(), m_layout.startCoverColor);
     DocumentLayers.addReferencedLayer(&CoverPhoto, m_layout.coverPosition, 255, kCoverCaption);
     m_entries.push_back(LayerEntry{kCoverCaption, CoverLayer, true});
-    DrawPreviewOverlay();
+    drawOverlay(false); // the overlay's pictures are new and transparent
 }
 
 void Document::makeOverlay()
 {
     const QSize p = m_layout.preview;
-    CardOutline = Bitmap(p.width(), p.height());
-    PageBitmap = Bitmap(p.width(), p.height(), m_layout.pageColor);
-    AvatarFrameBitmap = Bitmap(m_layout.coverSize.width(), m_layout.coverSize.height());
+    CardOutline = zeroedBitmap(p);
+    PageBitmap = zeroedBitmap(p); // filled when the overlay is drawn
+    AvatarFrameBitmap = zeroedBitmap(m_layout.coverSize);
     AvatarImage = Bitmap(m_layout.avatarSize().width(), m_layout.avatarSize().height());
     AvatarUnfiltered = AvatarImage.copy();
-    BlankCover = Bitmap(m_layout.coverSize.width(), m_layout.coverSize.height());
+    BlankCover = zeroedBitmap(m_layout.coverSize);
 
     PreviewOverlay.clear();
     PreviewOverlay.addReferencedLayer(&CardOutline, QPoint(0, 0), 255);
@@ -137,10 +153,16 @@ void Document::makeOverlay()
 
 void Document::DrawPreviewOverlay()
 {
+    drawOverlay(true);
+}
+
+void Document::drawOverlay(bool clearFirst)
+{
     // Shapes are given in pixel corners; a 1-pixel outline is centred on the edge.
     {
         Bitmap& b = PreviewOverlay.layerBitmapForEdit(0);
-        b.clear();
+        if (clearFirst)
+            b.clear();
         paintRoundedRects(b, QRectF(m_layout.card), m_layout.cardRadius, [&](QPainter& p) {
             p.setPen(QPen(qcolor(m_layout.cardOutlineColor), 1.0));
             p.setBrush(Qt::NoBrush);
@@ -161,7 +183,8 @@ void Document::DrawPreviewOverlay()
     }
     {
         Bitmap& b = PreviewOverlay.layerBitmapForEdit(2);
-        b.clear();
+        if (clearFirst)
+            b.clear();
         paintRoundedRects(b, QRectF(m_layout.avatarFrame), m_layout.avatarFrameRadius, [&](QPainter& p) {
             const QPainterPath frame = roundedRect(QRectF(m_layout.avatarFrame), m_layout.avatarFrameRadius);
             p.setPen(QPen(qcolor(m_layout.avatarFrameOutline), 1.0));

@@ -173,6 +173,8 @@ public:
 
 private:
     void makeOverlay();
+    // DrawPreviewOverlay; layers 0 and 2 are first cleared when `clearFirst`.
+    void drawOverlay(bool clearFirst);
 
     ProfileLayout m_layout;
     std::vector<LayerEntry> m_entries;

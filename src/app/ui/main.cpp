@@ -19,10 +19,11 @@ namespace {
 // parses the system's font configuration, every installed font is listed,
 // and the families of the fonts shown are matched. That takes longer than
 // starting the application and building the window, so where Qt uses
-// fontconfig it is done on a thread of its own. The configuration is read
-// while the application starts; the database is filled and the window's fonts
-// matched while the window is built (Qt keeps the database behind a lock, so
-// a text measured early simply waits for it).
+// fontconfig it is done on a thread of its own: the configuration is read
+// while the application starts and the document is made, the database is
+// filled and the window's fonts matched as soon as the application exists
+// (Qt keeps the database behind a lock, so a text measured early simply waits
+// for it).
 class FontWarmUp {
 public:
     FontWarmUp()
@@ -55,19 +56,28 @@ public:
     FontWarmUp& operator=(const FontWarmUp&) = delete;
     ~FontWarmUp() { finish(); }
 
-    // Once the application exists: waits for the configuration (a second,
-    // concurrent first reading would parse it all again instead of waiting),
-    // then lets the thread fill the database and match `fonts`.
+    // Once the application exists: lets the thread fill the database and
+    // match `fonts` when it has read the configuration.
     void applicationReady(const QList<QFont>& fonts)
+    {
+        if (!m_thread.joinable())
+            return;
+        const std::lock_guard lock(m_mutex);
+        for (const QFont& font : fonts)
+            m_fonts << font.toString();
+        m_applicationReady = true;
+        m_changed.notify_all();
+    }
+
+    // Before the first text is measured: waits for the configuration (a
+    // second, concurrent first reading would parse it all again instead of
+    // waiting for this one).
+    void waitForConfiguration()
     {
         if (!m_thread.joinable())
             return;
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_configured; });
-        for (const QFont& font : fonts)
-            m_fonts << font.toString();
-        m_applicationReady = true;
-        m_changed.notify_all();
     }
 
     // Before the application goes.
@@ -115,9 +125,11 @@ int run(QApplication& app, FontWarmUp& fonts)
     QCoreApplication::setApplicationName(QStringLiteral("Corvane-T Lite"));
     QApplication::setStyle(new ProgramStyle);
     fonts.applicationReady({QApplication::font(), corvane::TMainForm::layerListFont()});
+    auto document = std::make_unique<corvane::Document>(); // no text in it
+    fonts.waitForConfiguration();
 
     corvane::TMainForm::DeferDialogs = true;
-    corvane::TMainForm form;
+    corvane::TMainForm form(std::move(document));
     form.show();
     // Used by the start-up benchmark: leave as soon as the window has been
     // shown, before the work that showing it queues.

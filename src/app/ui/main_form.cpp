@@ -187,7 +187,10 @@ QFont TMainForm::layerListFont()
     return font;
 }
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), m_doc(std::make_unique<Document>())
+TMainForm::TMainForm(QWidget* parent) : TMainForm(std::make_unique<Document>(), parent) {}
+
+TMainForm::TMainForm(std::unique_ptr<Document> document, QWidget* parent)
+    : QMainWindow(parent), m_doc(document ? std::move(document) : std::make_unique<Document>())
 {
     FormCreate();
     if (!DeferDialogs)

@@ -53,6 +53,9 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+    // The same around a start-up document made beforehand (the program makes
+    // it while the font configuration is still being read).
+    explicit TMainForm(std::unique_ptr<Document> document, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The program sets this before making the window: the dialogs are then
