@@ -143,6 +143,7 @@ TEST(Filters, BlurStylesMatchStraightforwardReference)
         {BlurStyle::Precise, 20, 3, cone(2)},
         {BlurStyle::Precise, 5, 2, cone(0.5)},
         {BlurStyle::Fast, 1, 2, cone(1)},
+        {BlurStyle::Fast, 3, 4, cone(3)},
     };
     for (const Case& c : cases)
         for (const Bitmap* pic : {&src, static_cast<const Bitmap*>(&holes)}) {
@@ -150,6 +151,9 @@ TEST(Filters, BlurStylesMatchStraightforwardReference)
             EXPECT_LE(d.max, 1) << blurStyleCaptions().at(int(c.style)).toStdString() << " " << c.radius;
         }
     EXPECT_LE(difference(Smooth(src), referenceBlur(src, 2, cone(0.3))).max, 1);
+    // Wider than one column tile of the full-resolution path.
+    const Bitmap wide = test::photoLike(301, 9, 5, 230);
+    EXPECT_LE(difference(RadialBlur(wide, 3, BlurStyle::Fast), referenceBlur(wide, 4, cone(3))).max, 1);
 }
 
 TEST(Filters, LargeRadiiStayCloseToTheExactMask)
