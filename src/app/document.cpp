@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -61,14 +65,38 @@ QPainterPath roundedRect(const QRectF& r, qreal radius)
     return path;
 }
 
-// A transparent picture in memory the system hands out already zeroed
-// (calloc takes a block this large straight from it), so that only the pages
-// drawn on or read are ever mapped. At start-up the blank cover and most of
-// the avatar frame picture never are; each page mapped costs more than
-// clearing it.
-Bitmap zeroedBitmap(QSize size)
+// A transparent picture in memory taken straight from the system, which
+// hands it out zeroed and maps it page by page as it is first touched, so
+// that a picture never drawn on (the blank cover) or drawn on in part (the
+// avatar frame) costs only the pages used. Each page mapped on its own costs
+// more than clearing it, several times more in a virtual machine; a picture
+// drawn all over at once (`drawnAllOver`) has its pages mapped in one go.
+Bitmap zeroedBitmap(QSize size, bool drawnAllOver)
 {
     const qsizetype bytesPerLine = qsizetype(size.width()) * qsizetype(sizeof(Pixel));
+    const size_t bytes = size_t(bytesPerLine) * size_t(std::max(0, size.height()));
+    if (size.isEmpty())
+        return Bitmap();
+#ifdef Q_OS_LINUX
+    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | (drawnAllOver ? MAP_POPULATE : 0), -1, 0);
+    if (mapped != MAP_FAILED) {
+        struct Mapping {
+            void* address;
+            size_t length;
+        };
+        return Bitmap(QImage(
+            static_cast<uchar*>(mapped), size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32,
+            [](void* info) {
+                const auto* m = static_cast<Mapping*>(info);
+                munmap(m->address, m->length);
+                delete m;
+            },
+            new Mapping{mapped, bytes}));
+    }
+#else
+    Q_UNUSED(drawnAllOver);
+#endif
     void* memory = std::calloc(size_t(size.height()), size_t(bytesPerLine));
     if (!memory)
         return Bitmap(size.width(), size.height());
@@ -128,7 +156,8 @@ Document::Document(const ProfileLayout& layout)
     LayersInfoTree.root = XmlElement("LayersInfo");
     makeOverlay();
 
-    CoverPhoto = Bitmap(m_layout.coverSize.width(), m_layout.coverSize.height(), m_layout.startCoverColor);
+    CoverPhoto = zeroedBitmap(m_layout.coverSize, true);
+    CoverPhoto.fill(m_layout.startCoverColor);
     DocumentLayers.addReferencedLayer(&CoverPhoto, m_layout.coverPosition, 255, kCoverCaption);
     m_entries.push_back(LayerEntry{kCoverCaption, CoverLayer, true});
     drawOverlay(false); // the overlay's pictures are new and transparent
@@ -137,12 +166,12 @@ Document::Document(const ProfileLayout& layout)
 void Document::makeOverlay()
 {
     const QSize p = m_layout.preview;
-    CardOutline = zeroedBitmap(p);
-    PageBitmap = zeroedBitmap(p); // filled when the overlay is drawn
-    AvatarFrameBitmap = zeroedBitmap(m_layout.coverSize);
+    CardOutline = zeroedBitmap(p, true); // its outline runs through every page
+    PageBitmap = zeroedBitmap(p, true);  // filled when the overlay is drawn
+    AvatarFrameBitmap = zeroedBitmap(m_layout.coverSize, false);
     AvatarImage = Bitmap(m_layout.avatarSize().width(), m_layout.avatarSize().height());
     AvatarUnfiltered = AvatarImage.copy();
-    BlankCover = zeroedBitmap(m_layout.coverSize);
+    BlankCover = zeroedBitmap(m_layout.coverSize, false);
 
     PreviewOverlay.clear();
     PreviewOverlay.addReferencedLayer(&CardOutline, QPoint(0, 0), 255);
