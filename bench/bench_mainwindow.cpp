@@ -149,7 +149,7 @@ void BM_StartUpVsMinimalWindow(benchmark::State& state)
     state.counters["load_avg"] = loadBefore;
     state.SetLabel("medians of whole processes");
 }
-BENCHMARK(BM_StartUpVsMinimalWindow)->Arg(7)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpVsMinimalWindow)->Arg(15)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- dragging
 
