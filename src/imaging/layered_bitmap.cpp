@@ -343,7 +343,7 @@ void runPlan(const std::vector<DrawItem>& items, Bitmap& out, const QRect& clip)
     // Detach once here, not from several threads.
     const Target target{out.image().bits(), out.image().bytesPerLine()};
     const qint64 work = qint64(clip.width()) * clip.height() * qint64(items.size());
-    const int rowsPerChunk = work < 400000 ? clip.height() : std::max(4, 65536 / std::max(1, clip.width()));
+    const int rowsPerChunk = work < 400000 ? clip.height() : std::max(4, 16384 / std::max(1, clip.width()));
     constexpr int kBand = 16;
     parallelFor(clip.height(), rowsPerChunk, [&](int b, int e) {
         for (int y0 = clip.top() + b; y0 < clip.top() + e; y0 += kBand) {
