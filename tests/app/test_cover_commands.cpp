@@ -17,15 +17,7 @@ const Pixel kRed(255, 0, 0);
 const Pixel kBlue(0, 0, 255);
 const Pixel kGreen(0, 255, 0);
 
-// Every pixel tells where it is: red = x mod 256, green = y mod 256, blue = x / 256.
-Bitmap coordinates(int w, int h)
-{
-    Bitmap b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b.setPixel(x, y, Pixel(uint8_t(x % 256), uint8_t(y % 256), uint8_t(x / 256)));
-    return b;
-}
+using test::coordinates;
 
 struct Fixture : ::testing::Test {
     QTemporaryDir dir;

@@ -37,6 +37,15 @@ CliResult runCliProcess(const QStringList& args)
     return r;
 }
 
+Bitmap coordinates(int width, int height)
+{
+    Bitmap b(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            b.setPixel(x, y, Pixel(uint8_t(x % 256), uint8_t(y % 256), uint8_t(x / 256)));
+    return b;
+}
+
 Bitmap photoLike(int width, int height, unsigned seed, uint8_t alpha)
 {
     return fixtures::photoLike(width, height, seed, alpha);

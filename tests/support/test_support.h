@@ -33,6 +33,9 @@ CliResult runCli(const QStringList& args);
 // Runs the real corvane-cli program as a separate process.
 CliResult runCliProcess(const QStringList& args);
 
+// Every pixel tells where it is: red = x mod 256, green = y mod 256, blue = x / 256.
+Bitmap coordinates(int width, int height);
+
 // A deterministic photo-like picture (smooth colour fields with detail).
 Bitmap photoLike(int width, int height, unsigned seed = 1, uint8_t alpha = 255);
 

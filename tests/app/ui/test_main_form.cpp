@@ -32,14 +32,7 @@ namespace {
 const Pixel kRed(255, 0, 0);
 const Pixel kBlue(0, 0, 255);
 
-Bitmap coordinates(int w, int h)
-{
-    Bitmap b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b.setPixel(x, y, Pixel(uint8_t(x % 256), uint8_t(y % 256), uint8_t(x / 256)));
-    return b;
-}
+using test::coordinates;
 
 class MainForm : public ::testing::Test {
 protected:
