@@ -3,7 +3,9 @@
 #include "imaging/gamma.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -203,14 +205,22 @@ void blendOverRowT(Pixel* d, const Pixel* s, int n, int opacity)
 }
 
 using BlendRowFn = void (*)(Pixel*, const Pixel*, int, int);
+using BlendPixelFn = Pixel (*)(const Tables&, Pixel, Pixel);
 
+// Tables from operation to routine, so the operation is chosen once per row.
 template <int... I>
-constexpr auto makeBlendTable(std::integer_sequence<int, I...>)
+constexpr auto makeBlendRows(std::integer_sequence<int, I...>)
 {
     return std::array<BlendRowFn, sizeof...(I)>{&blendOverRowT<BlendOperation(I)>...};
 }
+template <int... I>
+constexpr auto makeBlendPixels(std::integer_sequence<int, I...>)
+{
+    return std::array<BlendPixelFn, sizeof...(I)>{&blendPixel<BlendOperation(I)>...};
+}
 
-const auto kBlendRows = makeBlendTable(std::make_integer_sequence<int, kBlendOperationCount>{});
+const auto kBlendRows = makeBlendRows(std::make_integer_sequence<int, kBlendOperationCount>{});
+const auto kBlendPixels = makeBlendPixels(std::make_integer_sequence<int, kBlendOperationCount>{});
 
 } // namespace
 
@@ -229,20 +239,9 @@ void LinearOver(Pixel& d, Pixel c, uint32_t a)
 
 Pixel BlendFunction(BlendOperation op, Pixel d, Pixel s)
 {
-    Pixel out = d;
-    // The row routines hold the arithmetic; reuse them through a one-pixel
-    // blend at opacity 255 would lose t, so evaluate directly here.
-    const Tables& T = tables();
-    switch (op) {
-#define CASE(X) \
-    case BlendOperation::X: out = blendPixel<BlendOperation::X>(T, d, s); break;
-        CASE(Lighten) CASE(Screen) CASE(Additive) CASE(LinearAdd) CASE(ColorDodge) CASE(NiceGlow) CASE(Glow)
-        CASE(Reflect) CASE(Overlay) CASE(DarkOverlay) CASE(Darken) CASE(Multiply) CASE(ColorBurn)
-        CASE(Difference) CASE(LinearDifference) CASE(Negation) CASE(LinearNegation) CASE(Xor)
-#undef CASE
-    default: out = s; break;
-    }
-    return out;
+    if (!isSpecialOperation(op))
+        return s;
+    return kBlendPixels[size_t(op)](tables(), d, s);
 }
 
 void BlendOver(Pixel& d, Pixel s, BlendOperation op, int opacity)
@@ -279,22 +278,12 @@ void GammaOverRow(Pixel* d, const Pixel* s, int n, int opacity)
             }
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(av, zero)) == 0xFFFF)
                 continue;
-            for (int k = i; k < i + 4; ++k) {
-                const uint8_t a = s[k].a;
-                if (a == 255)
-                    d[k] = s[k];
-                else if (a != 0)
-                    gammaOverPartial(T, d[k], s[k], a);
-            }
+            for (int k = i; k < i + 4; ++k)
+                gammaOverAny(T, d[k], s[k], s[k].a);
         }
 #endif
-        for (; i < n; ++i) {
-            const uint8_t a = s[i].a;
-            if (a == 255)
-                d[i] = s[i];
-            else if (a != 0)
-                gammaOverPartial(T, d[i], s[i], a);
-        }
+        for (; i < n; ++i)
+            gammaOverAny(T, d[i], s[i], s[i].a);
         return;
     }
     const uint32_t o1 = uint32_t(opacity) + 1;

@@ -363,6 +363,38 @@ Kind kindOf(BlendOperation op)
 
 } // namespace
 
+namespace {
+
+// What to draw for layers first..last placed at origin: pre-composed ranges
+// stand for their layers, hidden and fully transparent layers are left out.
+// With setFirst the first index of the range is set rather than laid over.
+std::vector<DrawItem> planItems(const LayeredBitmap& stack, int first, int last, QPoint origin, bool setFirst)
+{
+    const auto& ranges = stack.ranges();
+    std::vector<DrawItem> items;
+    for (int i = first; i <= last;) {
+        const bool set = setFirst && i == first;
+        auto range = std::find_if(ranges.begin(), ranges.end(),
+                                  [&](const LayeredBitmap::Range& rg) { return rg.first == i && rg.last <= last; });
+        if (range != ranges.end()) {
+            items.push_back({&range->picture, origin, 255, set ? Kind::Set : Kind::Gamma, BlendOperation::Normal,
+                             range->opaque});
+            i = range->last + 1;
+            continue;
+        }
+        const int o = stack.layerOpacity(i);
+        if (stack.layerVisible(i) && o != 0) {
+            const BlendOperation op = stack.blendOperation(i);
+            items.push_back({&stack.layerBitmap(i), origin + stack.layerOffset(i), o, set ? Kind::Set : kindOf(op), op,
+                             stack.layerFullyOpaque(i)});
+        }
+        ++i;
+    }
+    return items;
+}
+
+} // namespace
+
 Bitmap FlattenStack(const LayeredBitmap& stack, const QRect& rIn, int first, int last)
 {
     const QRect r = rIn.isNull() ? stack.rect() : rIn;
@@ -372,26 +404,7 @@ Bitmap FlattenStack(const LayeredBitmap& stack, const QRect& rIn, int first, int
     const int n = stack.layerCount();
     first = std::max(first, 0);
     last = last < 0 ? n - 1 : std::min(last, n - 1);
-    const auto& ranges = stack.ranges();
-    std::vector<DrawItem> items;
-    const QPoint shift = -r.topLeft();
-    for (int i = first; i <= last;) {
-        auto range = std::find_if(ranges.begin(), ranges.end(),
-                                  [&](const LayeredBitmap::Range& rg) { return rg.first == i && rg.last <= last; });
-        if (range != ranges.end()) {
-            items.push_back({&range->picture, shift, 255, i == first ? Kind::Set : Kind::Gamma, BlendOperation::Normal,
-                             range->opaque});
-            i = range->last + 1;
-            continue;
-        }
-        const int o = stack.layerOpacity(i);
-        if (stack.layerVisible(i) && o != 0) {
-            const BlendOperation op = stack.blendOperation(i);
-            items.push_back({&stack.layerBitmap(i), stack.layerOffset(i) + shift, o,
-                             i == first ? Kind::Set : kindOf(op), op, stack.layerFullyOpaque(i)});
-        }
-        ++i;
-    }
+    std::vector<DrawItem> items = planItems(stack, first, last, -r.topLeft(), true);
     dropHiddenItems(items, out.rect());
     runPlan(items, out, out.rect());
     return out;
@@ -413,21 +426,7 @@ void DrawStack(const LayeredBitmap& stack, Bitmap& target, int x, int y, const Q
         runPlan({{&flat, area.topLeft(), 255, Kind::Gamma, BlendOperation::Normal}}, target, area);
         return;
     }
-    const auto& ranges = stack.ranges();
-    std::vector<DrawItem> items;
-    const QPoint origin(x, y);
-    for (int i = 0; i < n;) {
-        auto range = std::find_if(ranges.begin(), ranges.end(), [&](const LayeredBitmap::Range& rg) { return rg.first == i; });
-        if (range != ranges.end()) {
-            items.push_back({&range->picture, origin, 255, Kind::Gamma, BlendOperation::Normal, range->opaque});
-            i = range->last + 1;
-            continue;
-        }
-        if (stack.layerVisible(i) && stack.layerOpacity(i) != 0)
-            items.push_back({&stack.layerBitmap(i), origin + stack.layerOffset(i), stack.layerOpacity(i),
-                             kindOf(stack.blendOperation(i)), stack.blendOperation(i), stack.layerFullyOpaque(i)});
-        ++i;
-    }
+    std::vector<DrawItem> items = planItems(stack, 0, n - 1, QPoint(x, y), false);
     dropHiddenItems(items, area);
     runPlan(items, target, area);
 }
