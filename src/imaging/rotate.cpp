@@ -1,5 +1,6 @@
 #include "imaging/rotate.h"
 
+#include "imaging/filter_pixels.h"
 #include "imaging/parallel.h"
 
 #include <algorithm>
@@ -7,6 +8,10 @@
 #include <numbers>
 
 namespace corvane {
+
+using detail::premultiplied;
+using detail::unpremultiplied;
+using detail::v4f;
 
 namespace {
 
@@ -70,31 +75,17 @@ Bitmap RotateBitmap(const Bitmap& src, double angleDegrees)
                     continue;
                 const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
                 const float fx = sx - x0, fy = sy - y0;
-                float acc[4] = {0, 0, 0, 0};
+                v4f acc = {0, 0, 0, 0};
                 auto add = [&](int xx, int yy, float w) {
                     if (xx < 0 || yy < 0 || xx >= sw || yy >= sh)
                         return; // outside the picture: transparent
-                    const Pixel p = src.row(yy)[xx];
-                    const float wa = w * p.a;
-                    acc[0] += wa * p.b;
-                    acc[1] += wa * p.g;
-                    acc[2] += wa * p.r;
-                    acc[3] += wa;
+                    acc += premultiplied(src.row(yy)[xx]) * w;
                 };
                 add(x0, y0, (1 - fx) * (1 - fy));
                 add(x0 + 1, y0, fx * (1 - fy));
                 add(x0, y0 + 1, (1 - fx) * fy);
                 add(x0 + 1, y0 + 1, fx * fy);
-                if (acc[3] < 0.5f)
-                    continue;
-                const float inv = 1.f / acc[3];
-                auto ch = [&](float v) { return uint8_t(std::clamp(v * inv + 0.5f, 0.f, 255.f)); };
-                Pixel p;
-                p.b = ch(acc[0]);
-                p.g = ch(acc[1]);
-                p.r = ch(acc[2]);
-                p.a = uint8_t(std::min(acc[3] + 0.5f, 255.f));
-                o[x] = p;
+                o[x] = unpremultiplied(acc);
             }
         }
     });
