@@ -42,18 +42,25 @@ uint32_t hash(uint32_t x, uint32_t y, uint32_t seed)
 
 double rand01(uint32_t x, uint32_t y, uint32_t seed) { return (hash(x, y, seed) & 0xFFFFFF) / double(0xFFFFFF); }
 
-// Value noise on a lattice of period x period cells wrapped over the picture.
-double periodicNoise(double x, double y, int period, uint32_t seed)
+// Value noise on a lattice of px x py cells wrapped over the picture
+// (stretched along x when px < py).
+double stretchedNoise(double x, double y, int px, int py, uint32_t seed)
 {
-    const double fx = x * period / kSize, fy = y * period / kSize;
+    const double fx = x * px / kSize, fy = y * py / kSize;
     const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
     const double tx = fx - x0, ty = fy - y0;
     const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
     auto at = [&](int ix, int iy) {
-        return rand01(uint32_t(((ix % period) + period) % period), uint32_t(((iy % period) + period) % period), seed);
+        return rand01(uint32_t(((ix % px) + px) % px), uint32_t(((iy % py) + py) % py), seed);
     };
     const double a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
     return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+// Value noise on a lattice of period x period cells wrapped over the picture.
+double periodicNoise(double x, double y, int period, uint32_t seed)
+{
+    return stretchedNoise(x, y, period, period, seed);
 }
 
 // Fractal sum of periodic noise, 0..1.
@@ -66,20 +73,6 @@ double fbm(double x, double y, int period, int octaves, uint32_t seed, double ga
         amp *= gain;
     }
     return sum / total;
-}
-
-// Noise stretched along x: period px across, py down.
-double stretchedNoise(double x, double y, int px, int py, uint32_t seed)
-{
-    const double fx = x * px / kSize, fy = y * py / kSize;
-    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-    const double tx = fx - x0, ty = fy - y0;
-    const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-    auto at = [&](int ix, int iy) {
-        return rand01(uint32_t(((ix % px) + px) % px), uint32_t(((iy % py) + py) % py), seed);
-    };
-    const double a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
-    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
 }
 
 // Anti-aliased step from 0 to 1 around edge, over width w.
