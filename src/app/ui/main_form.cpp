@@ -74,6 +74,13 @@ void setOn(QMenu* m, bool on)
 
 QString programFolder() { return QCoreApplication::applicationDirPath(); }
 
+// A filter on the cover photo or the avatar, the preview repainted when it was applied.
+void applyFilter(TMainForm& form, FilterTarget target, FilterKind kind)
+{
+    if (FilterDialogs::of(&form).runFilter(form.document(), target, kind))
+        form.repaintZone();
+}
+
 } // namespace
 
 // ================================================================ TZone
@@ -208,7 +215,6 @@ void TMainForm::FormCreate()
     pal.setColor(QPalette::Window, kWindowColor);
     setPalette(pal);
 
-    m_saveFilterAtStart = SaveDFilter;
     createActions();
     createToolbar();
     createCentral();
@@ -559,9 +565,8 @@ void TMainForm::createStatus()
 
 void TMainForm::EnableLayerCommands(bool on)
 {
-    for (QWidget* w : {static_cast<QWidget*>(LDelete), static_cast<QWidget*>(LCopy), static_cast<QWidget*>(LUp),
-                       static_cast<QWidget*>(LDown), static_cast<QWidget*>(LProp)})
-        setOn(w, on);
+    for (QToolButton* b : {LDelete, LCopy, LUp, LDown, LProp})
+        setOn(b, on);
     for (QAction* a : {RemoveLayer, CopyLayer, VLayer, HLayer, RotateLayer, SizeLayer, LayerOptions, ReloadLayer,
                        LReset})
         setOn(a, on);
@@ -842,7 +847,6 @@ void TMainForm::NewImageClick()
 void TMainForm::makeNewDocument(const Bitmap& picture)
 {
     EnableCoverCommands(false);
-    setOn(ASlice, false);
     m_doc->newDocument(picture);
     EnableAvatarCommands(false);
     LayersHeader1->hide();
@@ -923,8 +927,7 @@ bool TMainForm::ExportTemplateClick()
 
 void TMainForm::exportPicture(const QString& kind)
 {
-    // The picture filter as it was at start-up (a template save shows another).
-    const QString chosen = prompts().saveFile(this, QStringLiteral("Export ") + kind, qtFilter(m_saveFilterAtStart),
+    const QString chosen = prompts().saveFile(this, QStringLiteral("Export ") + kind, qtFilter(SaveDFilter),
                                               QString(), QStringLiteral("png"));
     if (chosen.isEmpty())
         return;
@@ -1097,59 +1100,15 @@ void TMainForm::RotateCCWCoverClick()
     repaintZone();
 }
 
-void TMainForm::CGrayscaleClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Grayscale))
-        repaintZone();
-}
-
-void TMainForm::CNegativeClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Negative))
-        repaintZone();
-}
-
-void TMainForm::CBlurClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Blur))
-        repaintZone();
-}
-
-void TMainForm::CSharpenClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Sharpen))
-        repaintZone();
-}
-
-void TMainForm::CSmoothClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Smooth))
-        repaintZone();
-}
-
-void TMainForm::CMedianClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Median))
-        repaintZone();
-}
-
-void TMainForm::CPixelateClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Pixelate))
-        repaintZone();
-}
-
-void TMainForm::CEmbossClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Emboss))
-        repaintZone();
-}
-
-void TMainForm::CContourClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Cover, FilterKind::Contour))
-        repaintZone();
-}
+void TMainForm::CGrayscaleClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Grayscale); }
+void TMainForm::CNegativeClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Negative); }
+void TMainForm::CBlurClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Blur); }
+void TMainForm::CSharpenClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Sharpen); }
+void TMainForm::CSmoothClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Smooth); }
+void TMainForm::CMedianClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Median); }
+void TMainForm::CPixelateClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Pixelate); }
+void TMainForm::CEmbossClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Emboss); }
+void TMainForm::CContourClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Contour); }
 
 // ================================================================ Avatar Image menu
 
@@ -1197,59 +1156,15 @@ void TMainForm::ARotateCCWClick()
     repaintZone();
 }
 
-void TMainForm::AGrayscaleClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Grayscale))
-        repaintZone();
-}
-
-void TMainForm::ANegativeClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Negative))
-        repaintZone();
-}
-
-void TMainForm::ABlurClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Blur))
-        repaintZone();
-}
-
-void TMainForm::ASmoothClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Smooth))
-        repaintZone();
-}
-
-void TMainForm::ASharpenClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Sharpen))
-        repaintZone();
-}
-
-void TMainForm::AMedianClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Median))
-        repaintZone();
-}
-
-void TMainForm::AEmbossClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Emboss))
-        repaintZone();
-}
-
-void TMainForm::APixelateClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Pixelate))
-        repaintZone();
-}
-
-void TMainForm::AContourClick()
-{
-    if (FilterDialogs::of(this).runFilter(*m_doc, FilterTarget::Avatar, FilterKind::Contour))
-        repaintZone();
-}
+void TMainForm::AGrayscaleClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Grayscale); }
+void TMainForm::ANegativeClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Negative); }
+void TMainForm::ABlurClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Blur); }
+void TMainForm::ASmoothClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Smooth); }
+void TMainForm::ASharpenClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Sharpen); }
+void TMainForm::AMedianClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Median); }
+void TMainForm::AEmbossClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Emboss); }
+void TMainForm::APixelateClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Pixelate); }
+void TMainForm::AContourClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Contour); }
 
 void TMainForm::ARestoreClick()
 {
@@ -1298,13 +1213,9 @@ void TMainForm::ReloadLayerClick()
     const LayerKind kind = restoreLayer(*m_doc, index);
     if (kind == DeletedLayer)
         return;
-    if (kind == TextLayer) {
-        refreshLayerList(index);
-        LayerListSelectItem();
-    } else {
-        refreshLayerList();
-        LayerListSelectItem();
-    }
+    // A restored text layer stays selected.
+    refreshLayerList(kind == TextLayer ? index : -1);
+    LayerListSelectItem();
     repaintZone();
 }
 

@@ -285,7 +285,6 @@ private:
     QString m_templatesFolder;
     QString m_lastCoverFile;  // the picture the cover was last loaded from ("Reload")
     QString m_lastPictureDir; // where the picture open dialog starts
-    QString m_saveFilterAtStart;
     bool m_acceptDrops = false;
     bool m_shownOnce = false;
     bool m_dialogsMade = false;
