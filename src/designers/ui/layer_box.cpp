@@ -130,14 +130,8 @@ void TLayerBox::SeeMeChange()
     notify();
 }
 
-void TLayerBox::ABarChange()
-{
-    ASpin->setValue(ABar->value());
-    if (!ready())
-        return;
-    m_document->DocumentLayers.setLayerOpacity(LayerIndex, ASpin->value());
-    notify();
-}
+// The two opacity controls follow each other; the spin box's handler applies the value.
+void TLayerBox::ABarChange() { ASpin->setValue(ABar->value()); }
 
 void TLayerBox::ASpinChange()
 {
