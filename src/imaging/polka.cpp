@@ -1,6 +1,7 @@
 #include "imaging/polka.h"
 
 #include "imaging/blend.h"
+#include "imaging/texture.h"
 
 #include <QPainter>
 
@@ -68,19 +69,7 @@ Bitmap PolkaRowStrip(const std::vector<Pixel>& colors, int size, int spacing)
 Bitmap PolkaPattern(const std::vector<Pixel>& colors, int size, int spacing, int width, int height)
 {
     Bitmap out(std::max(width, 0), std::max(height, 0));
-    const Bitmap strip = PolkaRowStrip(colors, size, spacing);
-    if (strip.isEmpty() || out.isEmpty())
-        return out;
-    const int sw = strip.width(), sh = strip.height();
-    for (int y = 0; y < out.height(); ++y) {
-        const Pixel* s = strip.row(y % sh);
-        Pixel* d = out.row(y);
-        for (int x = 0; x < out.width();) {
-            const int n = std::min(sw - x % sw, out.width() - x);
-            std::copy_n(s + x % sw, n, d + x);
-            x += n;
-        }
-    }
+    TileFill(out, PolkaRowStrip(colors, size, spacing));
     return out;
 }
 
