@@ -3,6 +3,7 @@
 // neighbours take no part in colour averages.
 #include "imaging/filters.h"
 
+#include "imaging/filter_pixels.h"
 #include "imaging/parallel.h"
 
 #include <algorithm>
@@ -100,18 +101,13 @@ Bitmap Sharpen(const Bitmap& src)
     // Each channel moves away from the alpha-weighted mean of its eight
     // neighbours by the difference: c' = 2c - mean.
     return byVisiblePixel(src, [](Pixel c, const Pixel* n) {
-        float sb = 0, sg = 0, sr = 0, sa = 0;
-        for (int i = 0; i < 8; ++i) {
-            const float a = n[i].a;
-            sb += n[i].b * a;
-            sg += n[i].g * a;
-            sr += n[i].r * a;
-            sa += a;
-        }
-        if (sa == 0)
+        detail::v4f s = {0, 0, 0, 0}; // whole numbers below 2^24: exact
+        for (int i = 0; i < 8; ++i)
+            s += detail::premultiplied(n[i]);
+        if (s[3] == 0)
             return c;
-        const float inv = 1.f / sa;
-        return Pixel(clamp8(2.f * c.r - sr * inv), clamp8(2.f * c.g - sg * inv), clamp8(2.f * c.b - sb * inv), c.a);
+        const float inv = 1.f / s[3];
+        return Pixel(clamp8(2.f * c.r - s[2] * inv), clamp8(2.f * c.g - s[1] * inv), clamp8(2.f * c.b - s[0] * inv), c.a);
     });
 }
 
