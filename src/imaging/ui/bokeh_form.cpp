@@ -306,8 +306,7 @@ std::optional<Bitmap> TBokehForm::run(const Bitmap& cover)
 {
     setBackground(cover);
     const int result = prompts().runDialog(this);
-    m_stack.releaseRanges();
-    m_frozenAround = -1;
+    unfreeze();
     if (result != kModalOk)
         return std::nullopt;
     return flattened();
@@ -320,12 +319,17 @@ void TBokehForm::BZoneRedraw()
     BZone->update();
 }
 
+void TBokehForm::unfreeze()
+{
+    m_stack.releaseRanges();
+    m_frozenAround = -1;
+}
+
 void TBokehForm::freezeForMove()
 {
     const int i = selectedIndex();
     if (i < 0) {
-        m_stack.releaseRanges();
-        m_frozenAround = -1;
+        unfreeze();
         return;
     }
     m_stack.freezeAround(i);
@@ -334,8 +338,7 @@ void TBokehForm::freezeForMove()
 
 void TBokehForm::hideEvent(QHideEvent* event)
 {
-    m_stack.releaseRanges();
-    m_frozenAround = -1;
+    unfreeze();
     QDialog::hideEvent(event);
 }
 
@@ -476,8 +479,7 @@ void TBokehForm::MoveBtnClick()
         freezeForMove();
     } else {
         BZone->unsetCursor();
-        m_stack.releaseRanges();
-        m_frozenAround = -1;
+        unfreeze();
     }
 }
 
@@ -510,15 +512,12 @@ void TBokehForm::LayerListSelectItem()
     const int i = selectedIndex();
     const int icon = i >= 0 ? itemIcon(LayerList->item(i)) : -1;
     const bool live = i >= 0 && icon != TrashedItem;
-    for (QToolButton* b : {RemoveLayer, CopyLayer, UpLayer, DownLayer, LProps, MoveBtn})
+    const bool trashed = icon == TrashedItem;
+    for (QToolButton* b : {CopyLayer, UpLayer, DownLayer, LProps, MoveBtn})
         b->setEnabled(live);
-    if (!live) {
-        RestoreLayer->setEnabled(false);
-        if (icon == TrashedItem) {
-            RestoreLayer->setEnabled(true);
-            RemoveLayer->setEnabled(true);
-        }
-    }
+    RemoveLayer->setEnabled(live || trashed);
+    if (!live) // a live layer leaves Restore as it was
+        RestoreLayer->setEnabled(trashed);
     if (m_moveMode && !m_syncing)
         freezeForMove();
 }

@@ -109,6 +109,7 @@ private:
     void setChecked(QListWidgetItem* item, bool checked);
     void swapLayers(int i, int j);
     void freezeForMove();
+    void unfreeze(); // drops the pre-composed pictures of a move
 
     LayeredBitmap m_stack;
     Bitmap m_surface;

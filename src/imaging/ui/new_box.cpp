@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 namespace corvane {
 
 const QString TNewBox::OpenTexFilter = QStringLiteral(
@@ -105,10 +103,7 @@ void TNewBox::refreshPreview()
     // 300 or 260 rows high.
     const QSize box = Preview->size();
     const Bitmap small(m_work.image().scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    Bitmap picture(box.width(), box.height());
-    for (int y = 0; y < small.height(); ++y)
-        std::memcpy(picture.row(y), small.row(y), size_t(small.width()) * sizeof(Pixel));
-    Preview->setPicture(picture);
+    Preview->setPicture(small.copy(QRect(QPoint(0, 0), box))); // transparent below the picture
 }
 
 QPushButton* TNewBox::fillButton(FillKind kind) const

@@ -45,19 +45,20 @@ TPolkaZone::TPolkaZone(const LayeredBitmap* stack, QWidget* parent)
     setObjectName(QStringLiteral("Zone"));
     setFixedSize(528, 272);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_surface = Bitmap(width(), height(), Pixel(255, 255, 255));
 }
 
-Bitmap TPolkaZone::render() const
+void TPolkaZone::refresh()
 {
-    Bitmap surface(width(), height(), Pixel(255, 255, 255));
-    DrawStack(*m_stack, surface, 0, 0);
-    return surface;
+    m_surface.fill(Pixel(255, 255, 255));
+    DrawStack(*m_stack, m_surface, 0, 0);
+    update();
 }
 
 void TPolkaZone::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawImage(0, 0, render().image());
+    p.drawImage(0, 0, m_surface.image());
 }
 
 // ---------------------------------------------------------------- dialog
@@ -206,14 +207,18 @@ void TPolkaBox::updateButtons()
     DelC->setEnabled(!CList->selectedItems().isEmpty());
 }
 
-void TPolkaBox::setCover(const Bitmap& cover) { m_preview.replaceBitmap(0, cover); }
+void TPolkaBox::setCover(const Bitmap& cover)
+{
+    m_preview.replaceBitmap(0, cover);
+    Zone->refresh();
+}
 
 void TPolkaBox::rebuild()
 {
     // Written in place: the preview stack refers to this picture.
     m_pattern = PolkaPattern(colors(), PSize->value(), SpaceBar->value(), kPolkaWidth, kPolkaHeight);
     m_preview.releaseRanges();
-    Zone->update();
+    Zone->refresh();
 }
 
 void TPolkaBox::FormShow() { rebuild(); }

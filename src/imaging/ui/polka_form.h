@@ -22,14 +22,18 @@ class TPolkaZone : public QWidget {
     Q_OBJECT
 public:
     TPolkaZone(const LayeredBitmap* stack, QWidget* parent = nullptr);
-    // White with the stack composed at (0, 0), the size of the surface.
-    Bitmap render() const;
+    // Composes the stack afresh and repaints; call after the stack changed.
+    void refresh();
+    // White with the stack composed at (0, 0), the size of the surface, as of
+    // the last refresh.
+    const Bitmap& render() const { return m_surface; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     const LayeredBitmap* m_stack;
+    Bitmap m_surface;
 };
 
 // "Polka Dot Generator": a list of colours, a dot size and a spacing make a
