@@ -53,10 +53,7 @@ TEST_F(CoverCommands, LoadTakesThePictureAtTheCoverPosition)
 TEST_F(CoverCommands, UndecodablePictureChangesNothing)
 {
     const QString bad = dir.filePath("bad.jpg");
-    QFile f(bad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\xff\xd8 definitely not a jpeg");
-    f.close();
+    test::writeFile(bad, "\xff\xd8 definitely not a jpeg");
     const Bitmap before = d.cover();
     QString error;
     EXPECT_FALSE(loadCover(d, bad, &error));

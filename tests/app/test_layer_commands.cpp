@@ -63,10 +63,7 @@ TEST(LayerCommands, DropAddsPicturesInOrderAndSkipsOthers)
     ASSERT_TRUE(Bitmap(30, 20, kRed).save(dir.filePath("sun.png")));
     QFile::rename(dir.filePath("sun.png"), png);
     ASSERT_TRUE(Bitmap(5, 6, kBlue).save(bmp));
-    QFile f(txt);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("hello");
-    f.close();
+    test::writeFile(txt, "hello");
 
     Document d;
     QString error;
@@ -86,10 +83,7 @@ TEST(LayerCommands, UndecodablePictureLeavesDocumentAsItWas)
     QTemporaryDir dir;
     const QString good = dir.filePath("good.png"), bad = dir.filePath("broken.png");
     ASSERT_TRUE(Bitmap(4, 4, kRed).save(good));
-    QFile f(bad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\x89PNG not really");
-    f.close();
+    test::writeFile(bad, "\x89PNG not really");
 
     Document d;
     QString error;

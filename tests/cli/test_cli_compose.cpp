@@ -39,10 +39,8 @@ TEST(CliCompose, ErrorsAreClearAndNeverCrash)
     QTemporaryDir dir;
     const QString a = dir.filePath("a.png"), out = dir.filePath("out.png");
     ASSERT_TRUE(Bitmap(4, 4, Pixel(0, 0, 0)).save(a));
-    QFile junk(dir.filePath("junk.png"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a picture");
-    junk.close();
+    const QString junk = dir.filePath("junk.png");
+    test::writeFile(junk, "not a picture");
 
     struct Case {
         QStringList args;
@@ -58,7 +56,7 @@ TEST(CliCompose, ErrorsAreClearAndNeverCrash)
         {{"compose", out, a + "@1,2,3,Sparkle"}, 2, "Sparkle"},
         {{"compose", out, "--bogus", a}, 2, "--bogus"},
         {{"compose", out, dir.filePath("missing.png")}, 1, "missing.png"},
-        {{"compose", out, junk.fileName()}, 1, "junk.png"},
+        {{"compose", out, junk}, 1, "junk.png"},
         {{"compose", dir.filePath("out.xyz"), a}, 1, "out.xyz"},
         {{"nosuchcommand"}, 2, "nosuchcommand"},
     };

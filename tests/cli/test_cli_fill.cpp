@@ -65,10 +65,7 @@ TEST(CliFill, TextureTilesAndReportsUnreadableFiles)
     EXPECT_EQ(b.pixel(8, 3), Pixel(200, 100, 50, 128));
     EXPECT_EQ(b.pixel(7, 3), Pixel::transparent());
 
-    QFile junk(dir.filePath("junk.cvx"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("GIF89a but not really");
-    junk.close();
+    test::writeFile(dir.filePath("junk.cvx"), "GIF89a but not really");
     const auto bad = runCli({"fill", "texture", dir.filePath("junk.cvx"), "--size", "10x5", out});
     EXPECT_EQ(bad.code, 1);
     EXPECT_TRUE(bad.err.contains("junk.cvx")) << bad.err.toStdString();

@@ -4,9 +4,12 @@
 
 #include "cli/cli.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 namespace corvane::test {
 
@@ -35,6 +38,19 @@ CliResult runCliProcess(const QStringList& args)
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(data), data.size()) << path.toStdString();
 }
 
 Bitmap coordinates(int width, int height)

@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -32,6 +33,11 @@ struct CliResult {
 CliResult runCli(const QStringList& args);
 // Runs the real corvane-cli program as a separate process.
 CliResult runCliProcess(const QStringList& args);
+
+// The whole file, or empty when it cannot be read.
+QByteArray readFile(const QString& path);
+// Writes the file (a failed gtest assertion when it cannot be written).
+void writeFile(const QString& path, const QByteArray& data);
 
 // Every pixel tells where it is: red = x mod 256, green = y mod 256, blue = x / 256.
 Bitmap coordinates(int width, int height);

@@ -1,11 +1,15 @@
 #include "template/glvfs_pak.h"
 
+#include "support/test_support.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace corvane;
+using corvane::test::readFile;
+using corvane::test::writeFile;
 
 namespace {
 
@@ -21,19 +25,6 @@ QByteArray entry(QByteArray name, qint32 offset, qint32 length)
 {
     name.resize(120, '\0');
     return name + le32(offset) + le32(length);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
 }
 
 std::string errorOf(const QByteArray& data, const QString& name = QStringLiteral("t.cvt"))

@@ -9,24 +9,9 @@
 #include <gtest/gtest.h>
 
 using namespace corvane;
+using corvane::test::readFile;
 using corvane::test::runCli;
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using corvane::test::writeFile;
 
 TEST(CliPak, AddListAndExtract)
 {

@@ -7,27 +7,15 @@
 #include "support/test_support.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace corvane;
+using corvane::test::readFile;
+using corvane::test::writeFile;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 const QString kQuoted = QStringLiteral("Say \"hi\" & <bye>");
 const QString kAccented = QStringLiteral("Caf\u00e9 d\u00e9j\u00e0");

@@ -128,14 +128,8 @@ TEST(TemplateCli, ErrorsWriteNothing)
     QTemporaryDir dir;
     Document d;
     const QString good = makeTemplate(dir, d);
-    QFile bad(dir.filePath("bad.cvt"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("not a template at all");
-    bad.close();
-    QFile existing(dir.filePath("existing.cvt"));
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("previous");
-    existing.close();
+    test::writeFile(dir.filePath("bad.cvt"), "not a template at all");
+    test::writeFile(dir.filePath("existing.cvt"), "previous");
     const QStringList before = filesIn(dir);
 
     struct Case {
