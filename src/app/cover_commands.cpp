@@ -5,8 +5,6 @@
 
 #include <QFileInfo>
 
-#include <cmath>
-
 namespace corvane {
 
 namespace {
@@ -105,10 +103,7 @@ QSize resizeCover(Document& doc, QSize wanted, bool keepAspect)
 
 QSize scaleToFitSize(QSize cover, QSize space)
 {
-    if (cover.isEmpty())
-        return cover;
-    const double f = std::min(double(space.width()) / cover.width(), double(space.height()) / cover.height());
-    return QSize(std::max(1, int(std::lround(cover.width() * f))), std::max(1, int(std::lround(cover.height() * f))));
+    return cover.isEmpty() ? cover : resizeTarget(cover, space, true);
 }
 
 QSize scaleCoverToFit(Document& doc)

@@ -270,11 +270,6 @@ void Document::setEntryIcon(int index, int icon)
     m_entries.at(size_t(index)).icon = icon;
 }
 
-void Document::setEntryChecked(int index, bool checked)
-{
-    m_entries.at(size_t(index)).checked = checked;
-}
-
 void Document::setLayerVisible(int index, bool visible)
 {
     DocumentLayers.setLayerVisible(index, visible);
@@ -329,16 +324,12 @@ bool Document::hasAvatar() const
 
 const XmlElement* Document::textSettings(const QString& layerName) const
 {
-    const QByteArray name = layerName.toUtf8();
-    for (const XmlElement& e : TextSettingsTree.root.children)
-        if (e.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &e;
-    return nullptr;
+    return TextSettingsTree.root.child(layerName.toUtf8());
 }
 
 XmlElement* Document::textSettings(const QString& layerName)
 {
-    return const_cast<XmlElement*>(std::as_const(*this).textSettings(layerName));
+    return TextSettingsTree.root.child(layerName.toUtf8());
 }
 
 // ---------------------------------------------------------------- whole document

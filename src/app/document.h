@@ -122,8 +122,6 @@ public:
 
     void setEntryCaption(int index, const QString& caption);
     void setEntryIcon(int index, int icon);
-    // The check mark alone (the layer's visible flag stays).
-    void setEntryChecked(int index, bool checked);
     // The layer's visible flag and its entry's check mark together.
     void setLayerVisible(int index, bool visible);
 

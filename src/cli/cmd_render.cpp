@@ -28,13 +28,10 @@ bool takeConvert(ArgReader& r)
     throw UsageError(QStringLiteral("--convert: \"%1\" is neither yes nor no").arg(*v));
 }
 
+// A TemplateError is reported by cli::run as a failure, with its message.
 TemplateOpened openTemplate(Document& document, const QString& path, bool convert)
 {
-    try {
-        return OpenTemplate(document, path, [convert](const QString&, const QString&) { return convert; });
-    } catch (const TemplateError& e) {
-        throw Failure(e.message());
-    }
+    return OpenTemplate(document, path, [convert](const QString&, const QString&) { return convert; });
 }
 
 QString kindName(const LayerEntry& e)
@@ -140,11 +137,7 @@ int convert(const QStringList& args, Io& io)
         throw UsageError(QStringLiteral("\"%1\": templates are written as .%2 files").arg(out, kTemplateExtension));
     Document d;
     openTemplate(d, pos[0], answer);
-    try {
-        SaveTemplate(d, out);
-    } catch (const TemplateError& e) {
-        throw Failure(e.message());
-    }
+    SaveTemplate(d, out);
     io.out << "wrote " << out << " (" << d.layerCount() << " layers)\n";
     return kExitOk;
 }

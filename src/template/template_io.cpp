@@ -3,6 +3,7 @@
 #include "imaging/parallel.h"
 #include "imaging/resample.h"
 #include "template/glvfs_pak.h"
+#include "template/member_names.h"
 #include "template/png_member.h"
 #include "template/xml_tree.h"
 
@@ -164,7 +165,7 @@ public:
         std::vector<LayerRecord> out;
         out.reserve(list->children.size());
         std::vector<int> used(size_t(m_package.memberCount()), 0);
-        std::vector<int> members;
+        std::vector<PngMemberSource> pictures;
         for (const XmlElement& e : list->children) {
             static const char* const attrs[] = {"X", "Y", "Alpha", "Visible", "Icon", "ID"};
             for (const char* a : attrs)
@@ -181,23 +182,13 @@ public:
             const int index = memberFor(TemplatePackage::storedName(QByteArrayView(QByteArray(e.value + ".png"))), used);
             if (index < 0)
                 fail(QStringLiteral("the picture \"%1.png\" of the layer \"%2\" is missing").arg(r.name, r.caption));
-            members.push_back(index);
+            pictures.push_back({m_package.memberView(index), memberLabel(m_package.entry(index).name)});
             out.push_back(std::move(r));
         }
         // Pictures are decoded side by side; the first failing layer is reported.
-        std::vector<std::optional<TemplateError>> errors(out.size());
-        parallelFor(int(out.size()), 1, [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                try {
-                    out[size_t(i)].picture = picture(members[size_t(i)]);
-                } catch (const TemplateError& e) {
-                    errors[size_t(i)] = e;
-                }
-            }
-        });
-        for (const auto& e : errors)
-            if (e)
-                throw *e;
+        std::vector<Bitmap> decoded = decodePngMembers(pictures);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i].picture = std::move(decoded[i]);
         return out;
     }
 
@@ -207,7 +198,7 @@ private:
         int first = -1;
         int seen = 0;
         for (int i = 0; i < m_package.memberCount(); ++i) {
-            if (m_package.entry(i).name.compare(name, Qt::CaseInsensitive) != 0)
+            if (!sameNameIgnoringCase(m_package.entry(i).name, name))
                 continue;
             if (first < 0)
                 first = i;
