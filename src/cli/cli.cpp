@@ -96,6 +96,24 @@ QStringList ArgReader::positionals() const
     return m_args;
 }
 
+Bitmap loadPicture(const QString& path)
+{
+    QString error;
+    Bitmap b = Bitmap::load(path, &error);
+    if (b.isEmpty())
+        throw Failure(error);
+    return b;
+}
+
+int writePicture(const Bitmap& picture, const QString& path, Io& io)
+{
+    QString error;
+    if (!picture.save(path, &error))
+        throw Failure(error);
+    io.out << "wrote " << path << " (" << picture.width() << "x" << picture.height() << ")\n";
+    return kExitOk;
+}
+
 QSize parseSize(const QString& text, const QString& what)
 {
     const QStringList parts = text.toLower().split(QLatin1Char('x'));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/bitmap.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,11 @@ public:
 private:
     QStringList m_args;
 };
+
+// Reads a picture; a file that cannot be read is a failure naming it.
+Bitmap loadPicture(const QString& path);
+// Writes a picture by its extension and says so; a failure names the file.
+int writePicture(const Bitmap& picture, const QString& path, Io& io);
 
 // "WxH" with both parts positive.
 QSize parseSize(const QString& text, const QString& what = QStringLiteral("--size"));

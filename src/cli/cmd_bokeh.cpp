@@ -28,14 +28,6 @@ QString takeOutput(const ArgReader& r, const char* command)
     return pos.first();
 }
 
-void write(const Bitmap& picture, const QString& out, Io& io)
-{
-    QString error;
-    if (!picture.save(out, &error))
-        throw Failure(error);
-    io.out << "wrote " << out << " (" << picture.width() << "x" << picture.height() << ")\n";
-}
-
 int optionInt(ArgReader& r, const char* name, int min, int max, int fallback)
 {
     const auto v = r.takeOption(QString::fromLatin1(name));
@@ -73,12 +65,12 @@ int bokeh(const QStringList& args, Io& io)
     RandomGenerator random = takeRandom(r);
     if (kind == QLatin1String("white")) {
         const QString out = takeOutput(r, "bokeh white");
-        write(WhiteBokeh(random), out, io);
+        writePicture(WhiteBokeh(random), out, io);
         return kExitOk;
     }
     if (kind == QLatin1String("color")) {
         const QString out = takeOutput(r, "bokeh color");
-        write(RandomColorBokeh(random), out, io);
+        writePicture(RandomColorBokeh(random), out, io);
         return kExitOk;
     }
     if (kind != QLatin1String("custom"))
@@ -107,7 +99,7 @@ int bokeh(const QStringList& args, Io& io)
     // Drawn as the parameters dialog does on confirmation: angle, then blur.
     s.angle = angle ? *angle : random.below(361);
     s.blurRadius = blur ? *blur : random.below(61);
-    write(ScatterBokeh(kBokehWidth, kBokehHeight, s, random), out, io);
+    writePicture(ScatterBokeh(kBokehWidth, kBokehHeight, s, random), out, io);
     return kExitOk;
 }
 
@@ -125,7 +117,7 @@ int polka(const QStringList& args, Io& io)
     const int size = optionInt(r, "--size", 4, 50, 25);
     const int spacing = optionInt(r, "--spacing", 0, 40, 0);
     const QString out = takeOutput(r, "polka");
-    write(PolkaPattern(colors, size, spacing, kPolkaWidth, kPolkaHeight), out, io);
+    writePicture(PolkaPattern(colors, size, spacing, kPolkaWidth, kPolkaHeight), out, io);
     return kExitOk;
 }
 

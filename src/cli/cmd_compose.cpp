@@ -70,11 +70,7 @@ int compose(const QStringList& args, Io& io)
 
     LayeredBitmap stack(size.width(), size.height());
     for (const LayerArg& l : layers) {
-        QString error;
-        const Bitmap b = Bitmap::load(l.file, &error);
-        if (b.isEmpty())
-            throw Failure(error);
-        const int i = stack.addLayer(b, l.offset, l.opacity, QFileInfo(l.file).completeBaseName());
+        const int i = stack.addLayer(loadPicture(l.file), l.offset, l.opacity, QFileInfo(l.file).completeBaseName());
         stack.setBlendOperation(i, l.op);
     }
     Bitmap result;

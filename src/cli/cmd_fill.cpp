@@ -51,15 +51,6 @@ QString singleOutput(const ArgReader& r, int expected, QStringList* rest = nullp
     return pos.last();
 }
 
-int write(const Bitmap& b, const QString& out, Io& io)
-{
-    QString error;
-    if (!b.save(out, &error))
-        throw Failure(error);
-    io.out << "wrote " << out << " (" << b.width() << "x" << b.height() << ")\n";
-    return kExitOk;
-}
-
 int gradient(const QStringList& args, Io& io)
 {
     ArgReader r(args);
@@ -72,7 +63,7 @@ int gradient(const QStringList& args, Io& io)
     s.Sinus = r.takeFlag(QStringLiteral("--sine"));
     const QSize size = takeSize(r);
     const QString out = singleOutput(r, 1);
-    return write(RenderGradient(size.width(), size.height(), s), out, io);
+    return writePicture(RenderGradient(size.width(), size.height(), s), out, io);
 }
 
 int doubleGradient(const QStringList& args, Io& io)
@@ -95,7 +86,7 @@ int doubleGradient(const QStringList& args, Io& io)
     const QString out = singleOutput(r, 1);
     Bitmap b(size.width(), size.height());
     RenderDoubleGradient(b, b.rect(), s);
-    return write(b, out, io);
+    return writePicture(b, out, io);
 }
 
 int texture(const QStringList& args, Io& io)
@@ -108,7 +99,7 @@ int texture(const QStringList& args, Io& io)
     const Bitmap tile = LoadTexture(rest.first(), &error);
     if (tile.isEmpty())
         throw Failure(error);
-    return write(TiledBitmap(tile, size.width(), size.height()), out, io);
+    return writePicture(TiledBitmap(tile, size.width(), size.height()), out, io);
 }
 
 int fill(const QStringList& args, Io& io)

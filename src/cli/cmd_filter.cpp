@@ -10,23 +10,6 @@ namespace corvane::cli {
 
 namespace {
 
-Bitmap load(const QString& path)
-{
-    QString error;
-    Bitmap b = Bitmap::load(path, &error);
-    if (b.isEmpty())
-        throw Failure(error);
-    return b;
-}
-
-void save(const Bitmap& b, const QString& path, Io& io)
-{
-    QString error;
-    if (!b.save(path, &error))
-        throw Failure(error);
-    io.out << "wrote " << path << " (" << b.width() << "x" << b.height() << ")\n";
-}
-
 int filter(const QStringList& args, Io& io)
 {
     ArgReader r(args);
@@ -83,11 +66,11 @@ int filter(const QStringList& args, Io& io)
                           .arg(*quality, pixelateQualityCaptions().join(QStringLiteral(", ")));
     }
 
-    const Bitmap src = load(pos[1]);
+    const Bitmap src = loadPicture(pos[1]);
     const std::optional<Bitmap> out = FilteredPicture(src, *kind, p);
     if (!out)
         io.err << nothing << "; nothing applied\n";
-    save(out ? *out : src, pos[2], io);
+    writePicture(out ? *out : src, pos[2], io);
     return kExitOk;
 }
 
@@ -101,7 +84,7 @@ int rotate(const QStringList& args, Io& io)
     if (!angle)
         throw UsageError(QStringLiteral("--angle is needed"));
     const double a = parseDouble(*angle, QStringLiteral("--angle"));
-    save(RotateBitmap(load(pos[0]), a), pos[1], io);
+    writePicture(RotateBitmap(loadPicture(pos[0]), a), pos[1], io);
     return kExitOk;
 }
 

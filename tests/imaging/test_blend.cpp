@@ -142,8 +142,9 @@ TEST(Blend, XorOverIdenticalPictureLaysBlack)
                 Pixel expect = pic.pixel(x, y);
                 GammaOver(expect, Pixel(0, 0, 0), uint32_t(alpha));
                 ASSERT_EQ(out.pixel(x, y), expect) << x << "," << y;
-                if (alpha == 255)
+                if (alpha == 255) {
                     ASSERT_EQ(out.pixel(x, y), Pixel(0, 0, 0, 255));
+                }
             }
         }
     }
