@@ -21,30 +21,21 @@ namespace {
 
 constexpr int kW = kBokehWidth, kH = kBokehHeight;
 
-struct Pass {
-    int count, minSize, maxSize, minAlpha, maxAlpha, blur;
-};
-// The three passes of the ready-made bokeh.
-constexpr Pass kPasses[] = {{4, 100, 200, 80, 200, 30}, {8, 50, 80, 128, 200, 3}, {12, 20, 50, 160, 200, 1}};
-
-BokehShapeSettings passSettings(const Pass& p, bool withBlur)
+// A pass of the ready-made (white) bokeh without its blur.
+BokehShapeSettings unblurredPass(int pass)
 {
-    BokehShapeSettings s;
-    s.count = p.count;
-    s.minSize = p.minSize;
-    s.maxSize = p.maxSize;
-    s.outlineWidth = 2;
-    s.minAlpha = p.minAlpha;
-    s.maxAlpha = p.maxAlpha;
-    s.blurRadius = withBlur ? p.blur : 0;
+    BokehShapeSettings s = BokehPassSettings(pass, 0xFFFFFF);
+    s.blurRadius = 0;
     return s;
 }
+
+int passBlur(int pass) { return BokehPassSettings(pass, 0xFFFFFF).blurRadius; }
 
 // The unblurred picture of one pass, as the blur receives it.
 Bitmap passPicture(int pass)
 {
     RandomGenerator r(uint64_t(100 + pass));
-    return ScatterBokeh(kW, kH, passSettings(kPasses[pass], false), r);
+    return ScatterBokeh(kW, kH, unblurredPass(pass), r);
 }
 
 void BM_WhiteBokeh(benchmark::State& state)
@@ -63,7 +54,7 @@ void BM_WhiteBokehScatter(benchmark::State& state)
     const int pass = int(state.range(0));
     RandomGenerator r(1);
     for (auto _ : state) {
-        Bitmap b = ScatterBokeh(kW, kH, passSettings(kPasses[pass], false), r);
+        Bitmap b = ScatterBokeh(kW, kH, unblurredPass(pass), r);
         benchmark::DoNotOptimize(b.row(0));
     }
     state.SetLabel("shapes only, pass " + std::to_string(pass + 1));
@@ -75,10 +66,10 @@ void BM_WhiteBokehBlur(benchmark::State& state)
     const int pass = int(state.range(0));
     const Bitmap src = passPicture(pass);
     for (auto _ : state) {
-        Bitmap b = RadialBlur(src, kPasses[pass].blur, BlurStyle::Fast);
+        Bitmap b = RadialBlur(src, passBlur(pass), BlurStyle::Fast);
         benchmark::DoNotOptimize(b.row(0));
     }
-    state.SetLabel("ours, fast radial blur r=" + std::to_string(kPasses[pass].blur));
+    state.SetLabel("ours, fast radial blur r=" + std::to_string(passBlur(pass)));
 }
 // Both sides use worker threads: CPU is the processor time of the whole
 // process, so that the two compare on a busy machine too.
@@ -101,7 +92,7 @@ void BM_VipsGaussBlur(benchmark::State& state)
     }
     const int pass = int(state.range(0));
     const Bitmap src = passPicture(pass);
-    const double sigma = kPasses[pass].blur * std::sqrt(0.15);
+    const double sigma = passBlur(pass) * std::sqrt(0.15);
     for (auto _ : state) {
         VipsImage* in = vips_image_new_from_memory(src.image().constBits(), size_t(src.image().sizeInBytes()), kW,
                                                    kH, 4, VIPS_FORMAT_UCHAR);
@@ -126,8 +117,8 @@ BENCHMARK(BM_VipsGaussBlur)->DenseRange(0, 2)->MeasureProcessCPUTime()->Unit(ben
 void BM_WhiteBokehCompose(benchmark::State& state)
 {
     LayeredBitmap stack(kW, kH);
-    for (int pass = 0; pass < 3; ++pass)
-        stack.addLayer(RadialBlur(passPicture(pass), kPasses[pass].blur, BlurStyle::Fast));
+    for (int pass = 0; pass < kBokehPassCount; ++pass)
+        stack.addLayer(RadialBlur(passPicture(pass), passBlur(pass), BlurStyle::Fast));
     for (auto _ : state) {
         Bitmap b = FlattenStack(stack);
         benchmark::DoNotOptimize(b.row(0));

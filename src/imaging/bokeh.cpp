@@ -134,31 +134,36 @@ Bitmap ScatterBokeh(int width, int height, const BokehShapeSettings& settings)
 
 // ---------------------------------------------------------------- ready-made bokeh
 
-Bitmap ThreePassBokeh(uint32_t color, RandomGenerator& random, QSize size)
+BokehShapeSettings BokehPassSettings(int pass, uint32_t color)
 {
     struct Pass {
         int count, minSize, maxSize, minAlpha, maxAlpha, blur;
     };
     // Big soft discs at the bottom, small sharp ones on top.
-    static constexpr Pass kPasses[] = {
+    static constexpr Pass kPasses[kBokehPassCount] = {
         {4, 100, 200, 80, 200, 30},
         {8, 50, 80, 128, 200, 3},
         {12, 20, 50, 160, 200, 1},
     };
+    const Pass& p = kPasses[std::clamp(pass, 0, kBokehPassCount - 1)];
+    BokehShapeSettings s;
+    s.shape = BokehShape::Circles;
+    s.count = p.count;
+    s.minSize = p.minSize;
+    s.maxSize = p.maxSize;
+    s.outlineColor = s.fillColor = color;
+    s.outlineWidth = 2;
+    s.minAlpha = p.minAlpha;
+    s.maxAlpha = p.maxAlpha;
+    s.blurRadius = p.blur;
+    return s;
+}
+
+Bitmap ThreePassBokeh(uint32_t color, RandomGenerator& random, QSize size)
+{
     LayeredBitmap stack(size.width(), size.height());
-    for (const Pass& pass : kPasses) {
-        BokehShapeSettings s;
-        s.shape = BokehShape::Circles;
-        s.count = pass.count;
-        s.minSize = pass.minSize;
-        s.maxSize = pass.maxSize;
-        s.outlineColor = s.fillColor = color;
-        s.outlineWidth = 2;
-        s.minAlpha = pass.minAlpha;
-        s.maxAlpha = pass.maxAlpha;
-        s.blurRadius = pass.blur;
-        stack.addLayer(ScatterBokeh(size.width(), size.height(), s, random));
-    }
+    for (int pass = 0; pass < kBokehPassCount; ++pass)
+        stack.addLayer(ScatterBokeh(size.width(), size.height(), BokehPassSettings(pass, color), random));
     return FlattenStack(stack);
 }
 

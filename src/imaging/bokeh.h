@@ -70,8 +70,12 @@ Bitmap ScatterBokeh(int width, int height, const BokehShapeSettings& settings, R
 // The same with a generator seeded from the clock.
 Bitmap ScatterBokeh(int width, int height, const BokehShapeSettings& settings);
 
-// The three passes of the ready-made bokeh (big soft circles, middle ones,
-// small sharp ones), all in one colour, composed bottom to top into one
+// The settings of pass 0 .. kBokehPassCount - 1 of the ready-made bokeh (big
+// soft circles, middle ones, small sharp ones) in one colour.
+constexpr int kBokehPassCount = 3;
+BokehShapeSettings BokehPassSettings(int pass, uint32_t color);
+
+// The three passes of the ready-made bokeh, composed bottom to top into one
 // picture.
 Bitmap ThreePassBokeh(uint32_t color, RandomGenerator& random, QSize size = QSize(kBokehWidth, kBokehHeight));
 // "White Bokeh": the three passes in white.
