@@ -6,7 +6,6 @@
 #include "imaging/resample.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace corvane {
 
