@@ -1,0 +1,202 @@
+#include "designers/text_picture.h"
+
+#include "imaging/blend.h"
+#include "imaging/filters.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace corvane {
+
+namespace {
+
+// The letters' coverage (0..255 per pixel) for a picture of `size`.
+QImage coverageMask(QSize size)
+{
+    QImage mask(size, QImage::Format_Alpha8);
+    mask.fill(0);
+    return mask;
+}
+
+void preparePainter(QPainter& p, const QFont& font)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(QColor(0, 0, 0, 255));
+}
+
+// Draws one line's coverage with the top-left corner of its box at `at`.
+void drawLine(QPainter& p, const QFontMetrics& fm, QPoint at, const QString& line)
+{
+    p.drawText(QPointF(at.x(), at.y() + fm.ascent()), line);
+}
+
+// Lays `color` (or the texture, repeated from the target's top-left corner)
+// over the target through the mask, which covers the target from (0, 0).
+void layOver(Bitmap& target, const QImage& mask, Pixel color, const Bitmap& texture)
+{
+    const int w = std::min(target.width(), mask.width());
+    const int h = std::min(target.height(), mask.height());
+    const bool textured = !texture.isEmpty();
+    const int tw = textured ? texture.width() : 1;
+    for (int y = 0; y < h; ++y) {
+        const uchar* m = mask.constScanLine(y);
+        Pixel* d = target.row(y);
+        const Pixel* t = textured ? texture.row(y % texture.height()) : nullptr;
+        for (int x = 0, tx = 0; x < w; ++x, tx = tx + 1 == tw ? 0 : tx + 1) {
+            const uint32_t c = m[x];
+            if (c == 0)
+                continue;
+            const Pixel s = textured ? t[tx] : color;
+            // coverage times the colour's own alpha, both 0..255
+            GammaOver(d[x], s, (c * s.a + 127) / 255);
+        }
+    }
+}
+
+// Lays one line of text in `color` over the target, its box's corner at `at`.
+void layLine(Bitmap& target, const QString& text, const QFont& font, QPoint at, Pixel color)
+{
+    const QFontMetrics fm(font);
+    QImage mask = coverageMask(target.size());
+    {
+        QPainter p(&mask);
+        preparePainter(p, font);
+        drawLine(p, fm, at, text);
+    }
+    layOver(target, mask, color, Bitmap());
+}
+
+// The lines of a text block: broken at line breaks, then wrapped at spaces.
+QStringList wrapLines(const QString& text, const QFontMetrics& fm, int width)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString& paragraph : t.split(QLatin1Char('\n'))) {
+        const QStringList words = paragraph.split(QLatin1Char(' '));
+        QString line = words.first();
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const QString longer = line + QLatin1Char(' ') + words[i];
+            if (fm.horizontalAdvance(longer) > width) {
+                lines << line;
+                line = words[i];
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+QFont designerFont(const QString& face, int pixelSize, bool bold, bool italic, bool underline, bool strikeOut)
+{
+    QFont f = QGuiApplication::font();
+    if (!face.isEmpty() && face != kDefaultFontFace)
+        f.setFamily(face);
+    f.setPixelSize(std::max(1, pixelSize));
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setStrikeOut(strikeOut);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+int roundHalfEven(double v)
+{
+    return int(std::nearbyint(v)); // the default rounding mode: to nearest, ties to even
+}
+
+QPoint ShadowTextOrigin(QSize size, const QString& text, const QFont& font)
+{
+    const QFontMetrics fm(font);
+    const int cw = fm.horizontalAdvance(text), ch = fm.height();
+    return QPoint(roundHalfEven(size.width() / 2.0) - roundHalfEven(cw / 2.0),
+                  roundHalfEven(size.height() / 2.0) - roundHalfEven(ch / 2.0));
+}
+
+Bitmap ShadowPicture(QSize size, const ShadowText& s)
+{
+    Bitmap out(size.width(), size.height());
+    if (out.isEmpty() || s.text.isEmpty())
+        return out;
+    const QFontMetrics fm(s.font);
+    const int cw = fm.horizontalAdvance(s.text), ch = fm.height();
+    const QPoint origin = ShadowTextOrigin(size, s.text, s.font);
+
+    if (s.shadowColor.a > 0) {
+        const int r = std::max(0, s.blurRadius);
+        // The shadow's own picture, (cw + 2r) x (ch + 2r) with the text at
+        // (r, r), lies with its corner at `at`. Only the part whose blur can
+        // reach `out` is made (the blur averages on a reduced grid for large
+        // radii, so the margin is generous), which bounds the work for texts
+        // far wider than the picture; a shadow within reach is made whole.
+        const QPoint at = origin + s.shadowOffset - QPoint(r, r);
+        const int margin = 4 * r + 8;
+        const QRect whole(0, 0, cw + 2 * r, ch + 2 * r);
+        const QRect part = whole & QRect(-at, size).adjusted(-margin, -margin, margin, margin);
+        if (!part.isEmpty()) {
+            Bitmap shadow(part.width(), part.height());
+            layLine(shadow, s.text, s.font, QPoint(r, r) - part.topLeft(), s.shadowColor);
+            if (r > 0)
+                shadow = RadialBlur(shadow, r, BlurStyle::Fast);
+            const QPoint corner = at + part.topLeft();
+            const QRect area = QRect(corner, shadow.size()) & out.rect();
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                GammaOverRow(out.row(y) + area.left(), shadow.row(y - corner.y()) + (area.left() - corner.x()),
+                             area.width(), 255);
+        }
+    }
+    if (s.textColor.a > 0)
+        layLine(out, s.text, s.font, origin, s.textColor);
+    return out;
+}
+
+void DrawTextBlock(Bitmap& target, const QRect& box, const QString& text, const QFont& font, TextAlign align,
+                   Pixel color, const Bitmap& texture)
+{
+    if (target.isEmpty() || text.isEmpty())
+        return;
+    const QFontMetrics fm(font);
+    const QStringList lines = wrapLines(text, fm, box.width());
+    const int lineHeight = fm.height();
+    const qint64 block = qint64(lines.size()) * lineHeight;
+    const qint64 top = box.top() + roundHalfEven(box.height() / 2.0) - roundHalfEven(double(block) / 2.0);
+
+    QImage mask = coverageMask(target.size());
+    bool drawn = false;
+    {
+        QPainter p(&mask);
+        preparePainter(p, font);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const qint64 y = top + i * lineHeight;
+            if (y + 2 * lineHeight <= 0 || y >= target.height() + lineHeight)
+                continue; // far enough outside the picture that no ink can reach it
+            const int lw = fm.horizontalAdvance(lines[i]);
+            int x = box.left();
+            if (align == TextAlign::Center)
+                x += roundHalfEven(box.width() / 2.0) - roundHalfEven(lw / 2.0);
+            else if (align == TextAlign::Right)
+                x += box.width() - lw;
+            drawLine(p, fm, QPoint(x, int(y)), lines[i]);
+            drawn = true;
+        }
+    }
+    if (drawn)
+        layOver(target, mask, color, texture);
+}
+
+} // namespace corvane
