@@ -122,6 +122,19 @@ int info(const QStringList& args, Io& io)
         io.out << "avatar: none\n";
     io.out << "text layers: " << (textLayers.isEmpty() ? QStringLiteral("none") : textLayers.join(QStringLiteral(", ")))
            << "\n";
+    // Each text layer's stored settings, one key a line as stored (line
+    // breaks in values shown as \r and \n).
+    for (const QString& name : textLayers) {
+        const XmlElement* e = d.textSettings(name);
+        io.out << "text settings of " << name << ":" << (e ? "" : " none") << "\n";
+        if (!e)
+            continue;
+        for (const XmlElement& key : e->children) {
+            QString value = key.text();
+            value.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            io.out << "  " << QString::fromUtf8(key.name) << "=" << value << "\n";
+        }
+    }
     return kExitOk;
 }
 

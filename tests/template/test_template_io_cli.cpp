@@ -90,6 +90,9 @@ TEST(TemplateCli, InfoListsLayersAvatarAndTextLayers)
     EXPECT_TRUE(lines.contains("2\tHidden one\tHidden one\timage\t-5,300\t30x30\t77\tno"));
     EXPECT_TRUE(lines.contains("avatar: present (73x73)"));
     EXPECT_TRUE(lines.contains("text layers: Title"));
+    const qsizetype settings = lines.indexOf("text settings of Title:");
+    ASSERT_GE(settings, 0);
+    EXPECT_EQ(lines.value(settings + 1), "  FontSize=30");
 
     // A Facebook template, answered both ways.
     const QString old = makeFacebookTemplate(dir);
