@@ -1,11 +1,11 @@
+#include "qrportal/portal_window.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("QrPortal"));
-    w.show();
-    return app.exec();
+    // The web engine shares its drawing contexts with the window's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv); // the command line is not read
+    return qrportal::run(app);
 }

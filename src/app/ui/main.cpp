@@ -123,6 +123,7 @@ int run(QApplication& app, FontWarmUp& fonts)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Corvane-T Lite"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvane-t")); // its desktop entry, when installed
     QApplication::setStyle(new ProgramStyle);
     fonts.applicationReady({QApplication::font(), corvane::TMainForm::layerListFont()});
     auto document = std::make_unique<corvane::Document>(); // no text in it

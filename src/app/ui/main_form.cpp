@@ -1,6 +1,7 @@
 #include "app/ui/main_form.h"
 
 #include "app/cover_commands.h"
+#include "app/data_folders.h"
 #include "app/export.h"
 #include "app/generator_commands.h"
 #include "app/preview.h"
@@ -164,14 +165,7 @@ QString TMainForm::qrGeneratorAddress()
 
 QString TMainForm::ensureTemplatesFolder(const QString& folder)
 {
-    const QString beside = QDir(folder).filePath(QStringLiteral("Templates"));
-    if (QDir().mkpath(beside) && QFileInfo(beside).isDir())
-        return beside;
-    // A read-only installation: the user's own data folder instead, quietly.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const QString fallback = QDir(data).filePath(QStringLiteral("Templates"));
-    QDir().mkpath(fallback);
-    return fallback;
+    return templatesFolderFor(folder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 QString TMainForm::qrPortalPath(const QString& folder)
@@ -1381,7 +1375,7 @@ void TMainForm::LayerListDblClick()
 
 void TMainForm::MenuItem1Click()
 {
-    const QString help = QDir(ProgramFolder).filePath(QStringLiteral("Help.html"));
+    const QString help = QDir(dataFolderFor(ProgramFolder)).filePath(QStringLiteral("Help.html"));
     if (QFileInfo::exists(help))
         prompts().openUrl(QUrl::fromLocalFile(help));
     else

@@ -89,8 +89,8 @@ public:
     // host are looked for.
     QString ProgramFolder;
 
-    // The folder "Templates" beside the program, made when missing; where it
-    // cannot be made, the same folder in the user's data folder.
+    // The folder "Templates" the template dialogs start in (templatesFolderFor
+    // with the user's data folder).
     static QString ensureTemplatesFolder(const QString& programFolder);
     QString templatesFolder() const { return m_templatesFolder; }
     // The QR generator host's file beside the program.

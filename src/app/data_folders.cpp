@@ -1,0 +1,37 @@
+#include "app/data_folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#ifndef CORVANE_INSTALLED_DATA
+#define CORVANE_INSTALLED_DATA "../share/corvane-t"
+#endif
+
+namespace corvane {
+
+QString dataFolderFor(const QString& programFolder)
+{
+    const QString installed = QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral(CORVANE_INSTALLED_DATA)));
+    return QFileInfo(installed).isDir() ? installed : programFolder;
+}
+
+QString dataFolder() { return dataFolderFor(QCoreApplication::applicationDirPath()); }
+
+QString templatesFolderFor(const QString& programFolder, const QString& userDataFolder)
+{
+    const QString data = dataFolderFor(programFolder);
+    const QString shipped = QDir(data).filePath(QStringLiteral("Templates"));
+    if (data == programFolder && QDir().mkpath(shipped) && QFileInfo(shipped).isDir() && QFileInfo(shipped).isWritable())
+        return shipped;
+    // The user's own folder, quietly.
+    const QString own = QDir(userDataFolder).filePath(QStringLiteral("Templates"));
+    if (QFileInfo(own).isDir() || !QDir().mkpath(own))
+        return own;
+    const QDir from(shipped);
+    for (const QString& name : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(name), QDir(own).filePath(name));
+    return own;
+}
+
+} // namespace corvane
