@@ -1,6 +1,9 @@
 #include "imaging/blend.h"
 
+#include "imaging/blend_rows.h"
 #include "imaging/gamma.h"
+
+#include <QByteArray>
 
 #include <algorithm>
 #include <array>
@@ -91,53 +94,56 @@ inline void linearOverPartial(Pixel& d, Pixel c, uint32_t a)
     d.a = uint8_t((A + (A >> 7)) >> 8);
 }
 
-// ---- special functions F(d, s) per channel
+// ---- special functions F(d, s) per channel. With a partly transparent
+// destination (0 < da < 255) Additive and LinearAdd take d' = d da >> 8 for d,
+// every other one gives (F(d, s) da + s (255 - da)) >> 8; da = 0 gives s.
 
 template <BlendOperation Op>
 inline uint32_t F(const Tables& T, uint32_t d, uint32_t s)
 {
     using B = BlendOperation;
-    if constexpr (Op == B::Lighten) {
+    if constexpr (Op == B::Lighten) { // max(d, s)
         return std::max(d, s);
-    } else if constexpr (Op == B::Screen) {
+    } else if constexpr (Op == B::Screen) { // 255 - ((255 - d)(255 - s) >> 8)
         return 255 - (((255 - d) * (255 - s)) >> 8);
-    } else if constexpr (Op == B::Additive) {
+    } else if constexpr (Op == B::Additive) { // C[min(E[d] + E[s], 65535)]
         return T.C[std::min<uint32_t>(uint32_t(T.E[d]) + T.E[s], 65535)];
-    } else if constexpr (Op == B::LinearAdd) {
+    } else if constexpr (Op == B::LinearAdd) { // min(d + s, 255)
         return std::min<uint32_t>(d + s, 255);
-    } else if constexpr (Op == B::ColorDodge) {
+    } else if constexpr (Op == B::ColorDodge) { // s = 255 ? 255 : min(256 d / (255 - s), 255)
         return s == 255 ? 255 : std::min<uint32_t>((d * 256) / (255 - s), 255);
-    } else if constexpr (Op == B::NiceGlow || Op == B::Glow) {
+    } else if constexpr (Op == B::NiceGlow || Op == B::Glow) { // d = 255 ? 255 : min(s s / (255 - d), 255)
         return d == 255 ? 255 : std::min<uint32_t>((s * s) / (255 - d), 255);
-    } else if constexpr (Op == B::Reflect) {
+    } else if constexpr (Op == B::Reflect) { // s = 255 ? 255 : min(d d / (255 - s), 255)
         return s == 255 ? 255 : std::min<uint32_t>((d * d) / (255 - s), 255);
-    } else if constexpr (Op == B::Overlay) {
+    } else if constexpr (Op == B::Overlay) { // d < 128 ? d s >> 7 : 255 - ((255 - s)(255 - d) >> 7)
         return d < 128 ? (d * s) >> 7 : 255 - (((255 - s) * (255 - d)) >> 7);
     } else if constexpr (Op == B::DarkOverlay) {
+        // C[x], x = E[d] < 32768 ? E[d] E[s] >> 15 : 65535 - ((65535 - E[d])(65535 - E[s]) >> 15)
         const uint32_t ed = T.E[d], es = T.E[s];
         const uint32_t x = ed < 32768 ? (ed * es) >> 15 : 65535 - (((65535 - ed) * (65535 - es)) >> 15);
         return T.C[x];
-    } else if constexpr (Op == B::Darken) {
+    } else if constexpr (Op == B::Darken) { // min(d, s)
         return std::min(d, s);
-    } else if constexpr (Op == B::Multiply) {
+    } else if constexpr (Op == B::Multiply) { // d s >> 8
         return (d * s) >> 8;
-    } else if constexpr (Op == B::ColorBurn) {
+    } else if constexpr (Op == B::ColorBurn) { // s = 0 ? 0 : max(255 - 256 (255 - d) / s, 0)
         if (s == 0)
             return 0;
         const int v = 255 - int(((255 - d) * 256) / s);
         return v < 0 ? 0 : uint32_t(v);
-    } else if constexpr (Op == B::Difference) {
+    } else if constexpr (Op == B::Difference) { // C[|E[d] - E[s]|]
         const int v = int(T.E[d]) - int(T.E[s]);
         return T.C[v < 0 ? -v : v];
-    } else if constexpr (Op == B::LinearDifference) {
+    } else if constexpr (Op == B::LinearDifference) { // |d - s|
         return d > s ? d - s : s - d;
-    } else if constexpr (Op == B::Negation) {
+    } else if constexpr (Op == B::Negation) { // x = E[d] + E[s]; C[x < 65536 ? x : 131071 - x]
         const uint32_t x = uint32_t(T.E[d]) + T.E[s];
         return x < 65536 ? T.C[x] : T.C[131071 - x];
-    } else if constexpr (Op == B::LinearNegation) {
+    } else if constexpr (Op == B::LinearNegation) { // x = d + s; x < 256 ? x : 511 - x
         const uint32_t x = d + s;
         return x < 256 ? x : 511 - x;
-    } else if constexpr (Op == B::Xor) {
+    } else if constexpr (Op == B::Xor) { // d xor s
         return d ^ s;
     } else {
         return s;
@@ -147,6 +153,7 @@ inline uint32_t F(const Tables& T, uint32_t d, uint32_t s)
 template <BlendOperation Op>
 constexpr bool kScaled = Op == BlendOperation::Additive || Op == BlendOperation::LinearAdd;
 
+// NiceGlow's alpha: ((E[max(r, g, b)] >> 8) (sa + 1)) >> 8, whatever the destination.
 inline uint8_t niceGlowAlpha(const Tables& T, Pixel s)
 {
     const uint32_t m = std::max({s.r, s.g, s.b});
@@ -257,10 +264,12 @@ void BlendOver(Pixel& d, Pixel s, BlendOperation op, int opacity)
     GammaOver(d, t, scaleAlpha(t.a, uint32_t(opacity)));
 }
 
-void GammaOverRow(Pixel* d, const Pixel* s, int n, int opacity)
+// ---------------------------------------------------------------- scalar kernels
+
+namespace rows {
+
+void gammaOverScalar(Pixel* d, const Pixel* s, int n, int opacity)
 {
-    if (opacity <= 0 || n <= 0)
-        return;
     const Tables& T = tables();
     if (opacity >= 255) {
         int i = 0;
@@ -295,13 +304,176 @@ void GammaOverRow(Pixel* d, const Pixel* s, int n, int opacity)
     }
 }
 
-void LinearOverRow(Pixel* d, const Pixel* s, int n, int opacity)
+void linearOverScalar(Pixel* d, const Pixel* s, int n, int opacity)
 {
-    if (opacity <= 0)
-        return;
-    const uint32_t o1 = uint32_t(std::min(opacity, 255)) + 1;
+    const uint32_t o1 = uint32_t(opacity) + 1;
     for (int i = 0; i < n; ++i)
         LinearOver(d[i], s[i], (o1 * s[i].a) >> 8);
+}
+
+namespace {
+
+VectorTables buildVectorTables()
+{
+    const GammaTables& g = gamma();
+    VectorTables t;
+    for (int i = 0; i < 256; ++i) {
+        t.eLo[i] = uint8_t(g.E[size_t(i)]);
+        t.eHiSigned[i] = uint8_t((g.E[size_t(i)] >> 8) ^ 0x80);
+    }
+    bool ok = true;
+    // One bucket [first, first + width): its base and the offsets after which C steps up by one.
+    auto bucket = [&](int first, int width, uint8_t& base, int& step1, int& step2, int none) {
+        base = g.C[size_t(first)];
+        step1 = step2 = none;
+        int steps = 0;
+        for (int k = 0; k + 1 < width; ++k) {
+            const int up = int(g.C[size_t(first + k + 1)]) - int(g.C[size_t(first + k)]);
+            if (up == 0)
+                continue;
+            if (up != 1 || ++steps > 2)
+                ok = false;
+            (steps == 1 ? step1 : step2) = k;
+        }
+    };
+    for (int b = 0; b < 256; ++b) {
+        int s1, s2;
+        bucket(b * 16, 16, t.loBase[b], s1, s2, 15);
+        t.loSteps[b] = uint8_t(s1 | (s2 << 4));
+        if (b < 16) {
+            t.hiBase[b] = 0;
+            t.hiStep1[b] = t.hiStep2[b] = 255;
+            continue;
+        }
+        bucket(b * 256, 256, t.hiBase[b], s1, s2, 255);
+        t.hiStep1[b] = uint8_t(s1);
+        t.hiStep2[b] = uint8_t(s2);
+    }
+    // Every entry rebuilt as the kernels rebuild it.
+    for (int q = 0; q < 65536 && ok; ++q) {
+        int c;
+        if (q < 4096) {
+            const int b = q >> 4, off = q & 15;
+            c = t.loBase[b] + (off > (t.loSteps[b] & 15)) + (off > (t.loSteps[b] >> 4));
+        } else {
+            const int b = q >> 8, off = q & 255;
+            c = t.hiBase[b] + (off > t.hiStep1[b]) + (off > t.hiStep2[b]);
+        }
+        ok = c == g.C[size_t(q)];
+    }
+    t.valid = ok;
+    return t;
+}
+
+} // namespace
+
+const VectorTables& vectorTables()
+{
+    static const VectorTables t = buildVectorTables();
+    return t;
+}
+
+} // namespace rows
+
+// ---------------------------------------------------------------- dispatch
+
+namespace {
+
+struct Dispatch {
+    SimdLevel best = SimdLevel::Scalar;
+    SimdLevel level = SimdLevel::Scalar;
+    rows::Kernels byLevel[3];
+    rows::Kernels active;
+
+    Dispatch()
+    {
+        // A level lacking a kernel uses the one of the level below.
+        byLevel[0] = {&rows::gammaOverScalar, &rows::linearOverScalar};
+        byLevel[1] = byLevel[0];
+        if (rows::avx2Kernels(byLevel[1]))
+            best = SimdLevel::Avx2;
+        byLevel[2] = byLevel[1];
+        if (best == SimdLevel::Avx2 && rows::avx512Kernels(byLevel[2]))
+            best = SimdLevel::Avx512;
+        SimdLevel want = best;
+        const QByteArray env = qgetenv("CORVANE_SIMD").trimmed().toLower();
+        if (env == "scalar")
+            want = SimdLevel::Scalar;
+        else if (env == "avx2")
+            want = SimdLevel::Avx2;
+        select(want);
+    }
+    void select(SimdLevel want)
+    {
+        level = std::min(want, best);
+        active = byLevel[int(level)];
+    }
+};
+
+Dispatch& dispatch()
+{
+    static Dispatch d;
+    return d;
+}
+
+template <BlendOperation Op>
+void blendOverRowChunked(rows::RowFn gammaOver, Pixel* d, const Pixel* s, int n, int opacity)
+{
+    // t for a chunk of pixels, then laid over d by the vector kernel.
+    const Tables& T = tables();
+    constexpr int kChunk = 64;
+    Pixel t[kChunk];
+    for (int i = 0; i < n; i += kChunk) {
+        const int k = std::min(kChunk, n - i);
+        for (int j = 0; j < k; ++j)
+            t[j] = blendPixel<Op>(T, d[i + j], s[i + j]);
+        gammaOver(d + i, t, k, opacity);
+    }
+}
+
+using ChunkedFn = void (*)(rows::RowFn, Pixel*, const Pixel*, int, int);
+template <int... I>
+constexpr auto makeChunkedRows(std::integer_sequence<int, I...>)
+{
+    return std::array<ChunkedFn, sizeof...(I)>{&blendOverRowChunked<BlendOperation(I)>...};
+}
+const auto kChunkedRows = makeChunkedRows(std::make_integer_sequence<int, kBlendOperationCount>{});
+
+} // namespace
+
+SimdLevel simdLevel() { return dispatch().level; }
+SimdLevel bestSimdLevel() { return dispatch().best; }
+
+SimdLevel setSimdLevel(SimdLevel level)
+{
+    dispatch().select(level);
+    return dispatch().level;
+}
+
+const char* simdLevelName(SimdLevel level)
+{
+    switch (level) {
+    case SimdLevel::Scalar: return "scalar";
+    case SimdLevel::Avx2: return "avx2";
+    case SimdLevel::Avx512: return "avx512";
+    }
+    return "";
+}
+
+// ---------------------------------------------------------------- row routines
+
+void GammaOverRow(Pixel* d, const Pixel* s, int n, int opacity)
+{
+    if (opacity <= 0 || n <= 0)
+        return;
+    dispatch().active.gammaOver(d, s, n, std::min(opacity, 255));
+}
+
+void LinearOverRow(Pixel* d, const Pixel* s, int n, int opacity)
+{
+    if (opacity <= 0 || n <= 0)
+        return;
+    dispatch().active.linearOver(d, s, n, std::min(opacity, 255));
 }
 
 void BlendOverRow(BlendOperation op, Pixel* d, const Pixel* s, int n, int opacity)
@@ -316,7 +488,14 @@ void BlendOverRow(BlendOperation op, Pixel* d, const Pixel* s, int n, int opacit
             GammaOverRow(d, s, n, opacity);
         return;
     }
-    kBlendRows[size_t(i)](d, s, n, std::clamp(opacity, 0, 255));
+    const Dispatch& dp = dispatch();
+    if (dp.level == SimdLevel::Scalar) {
+        kBlendRows[size_t(i)](d, s, n, std::clamp(opacity, 0, 255));
+        return;
+    }
+    if (opacity <= 0)
+        return;
+    kChunkedRows[size_t(i)](dp.active.gammaOver, d, s, n, std::min(opacity, 255));
 }
 
 void SetRow(Pixel* d, const Pixel* s, int n, int opacity)

@@ -62,6 +62,18 @@ void BlendOver(Pixel& d, Pixel s, BlendOperation op, int opacity);
 
 // ---- row routines: one pass over a source row and a destination row, the
 // operation chosen once per call.
+//
+// They use vector instructions where the processor has them, chosen once per
+// run (the environment variable CORVANE_SIMD=scalar|avx2 asks for a lower
+// level, to compare); every level gives the same bytes as the scalar one.
+enum class SimdLevel { Scalar, Avx2, Avx512 };
+SimdLevel simdLevel();
+// The highest level this processor runs.
+SimdLevel bestSimdLevel();
+// Switches to `level`, or to the highest one below it that runs here, and
+// returns the level now in force. Not while rows are being composed.
+SimdLevel setSimdLevel(SimdLevel level);
+const char* simdLevelName(SimdLevel level);
 
 // GammaOver / LinearOver each pixel with a = ((opacity + 1) * alpha) >> 8.
 void GammaOverRow(Pixel* d, const Pixel* s, int n, int opacity);

@@ -1,0 +1,212 @@
+// The composition's row kernels for processors with AVX-512 BW and VBMI,
+// sixteen pixels at a time. Only these functions are compiled for those
+// instructions; they are chosen at run time.
+//
+// GammaOver over an opaque destination needs per channel
+//     C[(E[d] (255 - a) + E[c] a + 127) div 255]
+// which this does without gathers: the 256-entry E is read with two-register
+// byte permutes (vpermi2b) from its low and high byte planes, one multiply-add
+// of 16-bit pairs (vpmaddwd) gives the sum, the division by 255 is exact with
+// shifts, and C is rebuilt from small bucket tables (see blend_rows.h) read
+// with the same permutes. Pixels over a partly transparent destination are
+// handed to the scalar kernel, block by block.
+#include "imaging/blend_rows.h"
+
+#include <immintrin.h>
+
+#define CORVANE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512dq,avx2,bmi2")))
+
+namespace corvane::rows {
+
+namespace {
+
+// A 256-byte table in four registers.
+struct Lut {
+    __m512i q0, q1, q2, q3;
+};
+
+CORVANE_AVX512 inline Lut loadLut(const uint8_t* t)
+{
+    return {_mm512_load_si512(t), _mm512_load_si512(t + 64), _mm512_load_si512(t + 128),
+            _mm512_load_si512(t + 192)};
+}
+
+// t[i] for 64 byte indices; upper holds the indices' top bits.
+CORVANE_AVX512 inline __m512i lookup(const Lut& t, __m512i i, __mmask64 upper)
+{
+    const __m512i lo = _mm512_permutex2var_epi8(t.q0, i, t.q1);
+    const __m512i hi = _mm512_permutex2var_epi8(t.q2, i, t.q3);
+    return _mm512_mask_blend_epi8(upper, lo, hi);
+}
+
+// r div 255, exact for 0 <= r < 2^24.
+CORVANE_AVX512 inline __m512i div255(__m512i r)
+{
+    const __m512i s = _mm512_add_epi32(r, _mm512_srli_epi32(r, 8));
+    return _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(r, _mm512_srli_epi32(s, 8)), _mm512_set1_epi32(1)),
+                             8);
+}
+
+// x div 255 for 0 <= x < 65535.
+CORVANE_AVX512 inline __m512i div255Small(__m512i x)
+{
+    return _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(x, _mm512_set1_epi32(1)), _mm512_srli_epi32(x, 8)), 8);
+}
+
+struct GammaLuts {
+    Lut eLo, eHi, loBase, loSteps, hiBase, hiStep1, hiStep2;
+};
+
+// C[q] for 64 values q given as their high bytes, q >> 4 (saturated) and low bytes.
+CORVANE_AVX512 inline __m512i compress(const GammaLuts& L, __m512i hiIdx, __m512i loIdx, __m512i off)
+{
+    const __m512i one = _mm512_set1_epi8(1);
+    const __mmask64 big = _mm512_cmpge_epu8_mask(hiIdx, _mm512_set1_epi8(16));
+    __m512i c = _mm512_setzero_si512();
+    if (big) {
+        const __mmask64 up = _mm512_movepi8_mask(hiIdx);
+        c = lookup(L.hiBase, hiIdx, up);
+        c = _mm512_mask_add_epi8(c, _mm512_cmpgt_epu8_mask(off, lookup(L.hiStep1, hiIdx, up)), c, one);
+        c = _mm512_mask_add_epi8(c, _mm512_cmpgt_epu8_mask(off, lookup(L.hiStep2, hiIdx, up)), c, one);
+    }
+    if (~big) {
+        const __m512i nib = _mm512_set1_epi8(15);
+        const __mmask64 up = _mm512_movepi8_mask(loIdx);
+        __m512i cl = lookup(L.loBase, loIdx, up);
+        const __m512i steps = lookup(L.loSteps, loIdx, up);
+        const __m512i o = _mm512_and_si512(off, nib);
+        cl = _mm512_mask_add_epi8(cl, _mm512_cmpgt_epu8_mask(o, _mm512_and_si512(steps, nib)), cl, one);
+        cl = _mm512_mask_add_epi8(cl, _mm512_cmpgt_epu8_mask(o, _mm512_and_si512(_mm512_srli_epi16(steps, 4), nib)),
+                                  cl, one);
+        c = _mm512_mask_blend_epi8(big, cl, c);
+    }
+    return c;
+}
+
+// Sixteen 16-bit pair vectors (one per pixel of each 128-bit lane, k = 0..3)
+// times the per-pixel weights (255 - a, a), as 32-bit sums.
+CORVANE_AVX512 inline void weigh(__m512i p0, __m512i p1, __m512i p2, __m512i p3, __m512i w, __m512i bias, __m512i r[4])
+{
+    r[0] = _mm512_add_epi32(_mm512_madd_epi16(p0, _mm512_shuffle_epi32(w, _MM_PERM_AAAA)), bias);
+    r[1] = _mm512_add_epi32(_mm512_madd_epi16(p1, _mm512_shuffle_epi32(w, _MM_PERM_BBBB)), bias);
+    r[2] = _mm512_add_epi32(_mm512_madd_epi16(p2, _mm512_shuffle_epi32(w, _MM_PERM_CCCC)), bias);
+    r[3] = _mm512_add_epi32(_mm512_madd_epi16(p3, _mm512_shuffle_epi32(w, _MM_PERM_DDDD)), bias);
+}
+
+constexpr __mmask64 kAlphaBytes = 0x8888888888888888ull;
+
+// Alpha of sixteen source pixels scaled by the opacity (o1 = opacity + 1).
+CORVANE_AVX512 inline __m512i scaledAlpha(__m512i S, int opacity, __m512i o1)
+{
+    const __m512i a = _mm512_srli_epi32(S, 24);
+    return opacity >= 255 ? a : _mm512_srli_epi32(_mm512_mullo_epi16(a, o1), 8);
+}
+
+// GammaOver of sixteen pixels over an opaque destination, for 0 < a < 255
+// (other lanes give unspecified bytes); the alpha stays D's.
+CORVANE_AVX512 inline __m512i gammaOverOpaque(const GammaLuts& L, __m512i D, __m512i S, __m512i a)
+{
+    const __m512i x1 = _mm512_unpacklo_epi8(D, S), x2 = _mm512_unpackhi_epi8(D, S);
+    const __mmask64 u1 = _mm512_movepi8_mask(x1), u2 = _mm512_movepi8_mask(x2);
+    const __m512i l1 = lookup(L.eLo, x1, u1), h1 = lookup(L.eHi, x1, u1);
+    const __m512i l2 = lookup(L.eLo, x2, u2), h2 = lookup(L.eHi, x2, u2);
+    const __m512i w = _mm512_or_si512(_mm512_slli_epi32(a, 16), _mm512_sub_epi32(_mm512_set1_epi32(255), a));
+    __m512i r[4];
+    weigh(_mm512_unpacklo_epi8(l1, h1), _mm512_unpackhi_epi8(l1, h1), _mm512_unpacklo_epi8(l2, h2),
+          _mm512_unpackhi_epi8(l2, h2), w, _mm512_set1_epi32(32768 * 255 + 127), r);
+    const __m512i w01 = _mm512_packus_epi32(div255(r[0]), div255(r[1]));
+    const __m512i w23 = _mm512_packus_epi32(div255(r[2]), div255(r[3]));
+    const __m512i low = _mm512_set1_epi16(0xFF);
+    const __m512i hiIdx = _mm512_packus_epi16(_mm512_srli_epi16(w01, 8), _mm512_srli_epi16(w23, 8));
+    const __m512i loIdx = _mm512_packus_epi16(_mm512_srli_epi16(w01, 4), _mm512_srli_epi16(w23, 4));
+    const __m512i off = _mm512_packus_epi16(_mm512_and_si512(w01, low), _mm512_and_si512(w23, low));
+    return _mm512_mask_blend_epi8(kAlphaBytes, compress(L, hiIdx, loIdx, off), D);
+}
+
+// LinearOver of sixteen pixels over an opaque destination, for 0 < a < 255.
+CORVANE_AVX512 inline __m512i linearOverOpaque(__m512i D, __m512i S, __m512i a)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i x1 = _mm512_unpacklo_epi8(D, S), x2 = _mm512_unpackhi_epi8(D, S);
+    const __m512i w = _mm512_or_si512(_mm512_slli_epi32(a, 16), _mm512_sub_epi32(_mm512_set1_epi32(255), a));
+    __m512i r[4];
+    weigh(_mm512_unpacklo_epi8(x1, zero), _mm512_unpackhi_epi8(x1, zero), _mm512_unpacklo_epi8(x2, zero),
+          _mm512_unpackhi_epi8(x2, zero), w, _mm512_set1_epi32(127), r);
+    const __m512i w01 = _mm512_packus_epi32(div255Small(r[0]), div255Small(r[1]));
+    const __m512i w23 = _mm512_packus_epi32(div255Small(r[2]), div255Small(r[3]));
+    return _mm512_mask_blend_epi8(kAlphaBytes, _mm512_packus_epi16(w01, w23), D);
+}
+
+// The shared loop: blocks of sixteen, the last one masked. Blocks whose
+// pixels are all left alone or all copied cost a compare; a block with a
+// partly transparent destination under a partly transparent source goes to
+// the scalar kernel.
+template <bool Linear>
+CORVANE_AVX512 inline void overRow(Pixel* d, const Pixel* s, int n, int opacity, RowFn scalar)
+{
+    GammaLuts L;
+    if constexpr (!Linear) {
+        const VectorTables& T = vectorTables();
+        L = {loadLut(T.eLo),    loadLut(T.eHiSigned), loadLut(T.loBase), loadLut(T.loSteps),
+             loadLut(T.hiBase), loadLut(T.hiStep1),   loadLut(T.hiStep2)};
+    }
+    const __m512i o1 = _mm512_set1_epi32(opacity + 1);
+    const __m512i zero = _mm512_setzero_si512(), v255 = _mm512_set1_epi32(255);
+    const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
+    for (int i = 0; i < n; i += 16) {
+        const int count = n - i < 16 ? n - i : 16;
+        const __mmask16 in = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1);
+        const __m512i S = _mm512_maskz_loadu_epi32(in, s + i);
+        const __m512i a = scaledAlpha(S, opacity, o1);
+        const __mmask16 none = _mm512_cmpeq_epi32_mask(a, zero);
+        if (none == 0xFFFF)
+            continue;
+        const __mmask16 full = _mm512_cmpeq_epi32_mask(a, v255); // source alpha 255 at opacity 255
+        if ((full | ~in) == 0xFFFF) {
+            _mm512_mask_storeu_epi32(d + i, in, S);
+            continue;
+        }
+        const __mmask16 part = __mmask16(~(none | full));
+        if (!part) {
+            _mm512_mask_storeu_epi32(d + i, full, S);
+            continue;
+        }
+        const __m512i D = _mm512_maskz_loadu_epi32(in, d + i);
+        const __mmask16 dOpaque = _mm512_cmpeq_epi32_mask(_mm512_and_si512(D, opaque), opaque);
+        if (part & ~dOpaque) {
+            scalar(d + i, s + i, count, opacity);
+            continue;
+        }
+        __m512i out = Linear ? linearOverOpaque(D, S, a) : gammaOverOpaque(L, D, S, a);
+        out = _mm512_mask_mov_epi32(D, part, out);
+        out = _mm512_mask_mov_epi32(out, full, S);
+        _mm512_mask_storeu_epi32(d + i, in, out);
+    }
+}
+
+CORVANE_AVX512 void gammaOverAvx512(Pixel* d, const Pixel* s, int n, int opacity)
+{
+    overRow<false>(d, s, n, opacity, &gammaOverScalar);
+}
+
+CORVANE_AVX512 void linearOverAvx512(Pixel* d, const Pixel* s, int n, int opacity)
+{
+    overRow<true>(d, s, n, opacity, &linearOverScalar);
+}
+
+} // namespace
+
+bool avx512Kernels(Kernels& k)
+{
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw") ||
+        !__builtin_cpu_supports("avx512vl") || !__builtin_cpu_supports("avx512vbmi") ||
+        !__builtin_cpu_supports("avx512dq"))
+        return false;
+    k.linearOver = &linearOverAvx512;
+    if (vectorTables().valid)
+        k.gammaOver = &gammaOverAvx512;
+    return true;
+}
+
+} // namespace corvane::rows

@@ -1,0 +1,59 @@
+#pragma once
+
+// The row kernels of the composition, one set per instruction set, chosen at
+// run time. blend.cpp holds the scalar kernels (the reference every vector
+// kernel must match byte for byte) and the dispatch; blend_avx2.cpp and
+// blend_avx512.cpp hold vector kernels compiled for their instruction sets
+// only, so the program still runs where those are missing.
+
+#include "imaging/bitmap.h"
+
+#include <cstdint>
+
+namespace corvane::rows {
+
+// A kernel takes n > 0 and 1 <= opacity <= 255.
+using RowFn = void (*)(Pixel* d, const Pixel* s, int n, int opacity);
+
+struct Kernels {
+    RowFn gammaOver = nullptr;
+    RowFn linearOver = nullptr;
+};
+
+// The scalar kernels; the vector ones hand them the pixels they leave out.
+void gammaOverScalar(Pixel* d, const Pixel* s, int n, int opacity);
+void linearOverScalar(Pixel* d, const Pixel* s, int n, int opacity);
+
+// The gamma tables as small byte tables that vector code can look up with
+// byte permutes instead of gathers.
+//
+// E is split into its low byte and its high byte; the high byte has its top
+// bit flipped, so that the two read together give E - 32768 as a signed
+// 16-bit value (signed multiply-adds take it).
+//
+// C is non-decreasing in steps of 1, slowly: C[q] is rebuilt from buckets as
+// base[b] + (offset > step1[b]) + (offset > step2[b]), a bucket holding at
+// most two steps. Below 4096 a bucket is 16 values wide (b = q >> 4, offset
+// q & 15, both steps packed in one byte, low nibble first); from 4096 on it
+// is 256 wide (b = q >> 8, offset q & 255). An unused step is 15 or 255.
+struct VectorTables {
+    alignas(64) uint8_t eLo[256];
+    alignas(64) uint8_t eHiSigned[256];
+    alignas(64) uint8_t loBase[256];
+    alignas(64) uint8_t loSteps[256];
+    alignas(64) uint8_t hiBase[256];
+    alignas(64) uint8_t hiStep1[256];
+    alignas(64) uint8_t hiStep2[256];
+    // Whether C has the shape the buckets assume (checked against every
+    // entry when the tables are built); vector kernels that need C stay
+    // unused otherwise.
+    bool valid = false;
+};
+const VectorTables& vectorTables();
+
+// Fill k with the vector kernels of one instruction set; false when the
+// processor lacks it (k is left alone then).
+bool avx2Kernels(Kernels& k);
+bool avx512Kernels(Kernels& k);
+
+} // namespace corvane::rows
