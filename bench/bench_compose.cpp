@@ -1,5 +1,11 @@
-// Layer composition: preview drawing against QPainter, dragging with
-// pre-composed ranges, and flattening large stacks.
+// Layer composition against QPainter, dragging with pre-composed ranges, and
+// flattening large stacks.
+//
+// Each comparison times both sides alternately in one benchmark (see
+// bench::compare) on the same number of threads: run once with
+// CORVANE_THREADS=1 (one thread each) and once without (all cores each; the
+// QPainter peer then paints bands on the same worker threads).
+// CORVANE_SIMD=avx2 or scalar picks a lower instruction set for our rows.
 #include "bench_support.h"
 
 #include "imaging/layered_bitmap.h"
@@ -16,88 +22,138 @@ namespace {
 
 constexpr int kW = 550, kH = 350;
 
-std::vector<Bitmap> layers(bool translucent, int count, int w = kW, int h = kH)
+enum Case { Translucent, Opaque, OpaqueAllDrawn };
+
+// Ten layers of the preview's size. OpaqueAllDrawn gives each opaque layer
+// one pixel of alpha 254, so that no layer hides the ones below and every
+// layer is drawn, as QPainter draws them.
+std::vector<Bitmap> layers(Case c, int w = kW, int h = kH)
 {
     std::vector<Bitmap> v;
-    for (int i = 0; i < count; ++i)
-        v.push_back(translucent ? bench::bokehLike(w, h, unsigned(i + 1)) : bench::photoLike(w, h, unsigned(i + 1)));
+    for (int i = 0; i < 10; ++i) {
+        Bitmap b = c == Translucent ? bench::bokehLike(w, h, unsigned(i + 1)) : bench::photoLike(w, h, unsigned(i + 1));
+        if (c == OpaqueAllDrawn)
+            b.row(h / 2)[w / 2].a = 254;
+        v.push_back(b);
+    }
     return v;
 }
 
-void BM_DrawStack(benchmark::State& state)
+std::vector<QImage> premultiplied(const std::vector<Bitmap>& layers)
 {
-    const bool translucent = state.range(0) != 0;
+    std::vector<QImage> v;
+    for (const Bitmap& b : layers)
+        v.push_back(b.image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    return v;
+}
+
+// QPainter's source-over of every image onto the target, on our threads.
+void painterStack(QImage& target, const std::vector<QImage>& imgs, bool setFirst = false)
+{
+    bench::paintInBands(target, [&](QPainter& p, int top) {
+        for (size_t i = 0; i < imgs.size(); ++i) {
+            p.setCompositionMode(setFirst && i == 0 ? QPainter::CompositionMode_Source
+                                                    : QPainter::CompositionMode_SourceOver);
+            p.drawImage(0, -top, imgs[i]);
+        }
+    });
+}
+
+// DrawStack of ten 550x350 layers onto an opaque preview against QPainter.
+void BM_DrawStackVsQPainter(benchmark::State& state)
+{
+    const Case c = Case(state.range(0));
+    const std::vector<Bitmap> bitmaps = layers(c);
     LayeredBitmap stack(kW, kH);
-    for (const Bitmap& b : layers(translucent, 10))
+    for (const Bitmap& b : bitmaps)
         stack.addLayer(b);
+    const std::vector<QImage> imgs = premultiplied(bitmaps);
     Bitmap target(kW, kH, Pixel(230, 230, 230));
+    QImage peer(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    peer.fill(QColor(230, 230, 230));
+    bench::Comparison result;
     for (auto _ : state) {
-        DrawStack(stack, target, 0, 0);
-        benchmark::DoNotOptimize(target.row(0));
+        result = bench::compare(15, 5, [&] { DrawStack(stack, target, 0, 0); },
+                                [&] { painterStack(peer, imgs); });
+        state.SetIterationTime(result.oursMs / 1e3);
     }
-    state.SetLabel(translucent ? "translucent, ours (gamma-correct)" : "opaque, ours");
-    state.SetItemsProcessed(state.iterations() * 10 * kW * kH);
+    const char* names[] = {"translucent (bokeh-like)", "opaque, hidden layers skipped by ours",
+                           "opaque, every layer drawn"};
+    bench::report(state, result, std::string("10 layers 550x350 ") + names[c] + ", ours vs QPainter");
 }
-BENCHMARK(BM_DrawStack)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawStackVsQPainter)
+    ->Arg(Translucent)
+    ->Arg(Opaque)
+    ->Arg(OpaqueAllDrawn)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-void BM_QPainterStack(benchmark::State& state)
-{
-    const bool translucent = state.range(0) != 0;
-    std::vector<QImage> imgs;
-    for (const Bitmap& b : layers(translucent, 10))
-        imgs.push_back(b.image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    QImage target(kW, kH, QImage::Format_ARGB32_Premultiplied);
-    target.fill(QColor(230, 230, 230));
-    for (auto _ : state) {
-        QPainter p(&target);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        for (const QImage& img : imgs)
-            p.drawImage(0, 0, img);
-        p.end();
-        benchmark::DoNotOptimize(target.constBits());
-    }
-    state.SetLabel(translucent ? "translucent, QPainter" : "opaque, QPainter");
-    state.SetItemsProcessed(state.iterations() * 10 * kW * kH);
-}
-BENCHMARK(BM_QPainterStack)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-// One repaint while the middle layer is dragged: ranges below and above it
-// are frozen, so the cost must not grow with the number of layers.
-void BM_DragRepaint(benchmark::State& state)
-{
-    const int count = int(state.range(0));
-    LayeredBitmap stack(kW, kH);
-    stack.addLayer(bench::photoLike(kW, kH, 1));
-    for (int i = 1; i < count; ++i)
-        stack.addLayer(bench::bokehLike(300, 200, unsigned(i)), QPoint(20 * (i % 10), 10 * (i % 13)));
-    const int moving = count / 2;
-    stack.freezeAround(moving);
-    Bitmap target(kW, kH, Pixel(230, 230, 230));
+// A stack whose layer `moving` is being dragged: a photo at the bottom,
+// bokeh layers around, and always the same dragged layer (a 300x200 bokeh
+// picture), so that 2 and 20 layers differ only by the layers around it.
+struct DragStack {
+    LayeredBitmap stack{kW, kH};
+    int moving = 0;
     int step = 0;
-    for (auto _ : state) {
-        stack.setLayerOffset(moving, QPoint(step % 100, (step / 3) % 60));
+    explicit DragStack(int count)
+    {
+        stack.addLayer(bench::photoLike(kW, kH, 1));
+        moving = count / 2;
+        for (int i = 1; i < count; ++i) {
+            if (i == moving)
+                stack.addLayer(bench::bokehLike(300, 200, 99), QPoint(100, 60));
+            else
+                stack.addLayer(bench::bokehLike(300, 200, unsigned(i)), QPoint(20 * (i % 10), 10 * (i % 13)));
+        }
+        stack.freezeAround(moving);
+    }
+    void repaint(Bitmap& target)
+    {
+        stack.setLayerOffset(moving, QPoint(100 + step % 40, 60 + (step / 3) % 30));
         ++step;
         DrawStack(stack, target, 0, 0);
-        benchmark::DoNotOptimize(target.row(0));
     }
-    state.SetLabel(std::to_string(count) + " layers, ranges frozen");
-}
-BENCHMARK(BM_DragRepaint)->Arg(2)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+};
 
-void BM_FlattenLarge(benchmark::State& state)
+// One repaint during a drag with 20 layers against 2 layers: with the layers
+// below and above pre-composed the cost should not grow with the count.
+void BM_DragRepaint20vs2(benchmark::State& state)
+{
+    DragStack many(20), two(2);
+    Bitmap a(kW, kH, Pixel(230, 230, 230)), b = a.copy();
+    bench::Comparison result;
+    for (auto _ : state) {
+        result = bench::compare(15, 20, [&] { many.repaint(a); }, [&] { two.repaint(b); });
+        state.SetIterationTime(result.oursMs / 1e3);
+    }
+    bench::report(state, result, "drag repaint, 20 layers vs 2 layers, same dragged layer");
+}
+BENCHMARK(BM_DragRepaint20vs2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// FlattenStack of ten 4000x3000 layers (photo at the bottom, bokeh and
+// translucent photos above) against QPainter composing the same layers.
+void BM_FlattenLargeVsQPainter(benchmark::State& state)
 {
     constexpr int W = 4000, H = 3000;
-    LayeredBitmap stack(W, H);
-    stack.addLayer(bench::photoLike(W, H, 1));
+    std::vector<Bitmap> bitmaps{bench::photoLike(W, H, 1)};
     for (int i = 1; i < 10; ++i)
-        stack.addLayer(i % 2 ? bench::bokehLike(W, H, unsigned(i)) : bench::photoLike(W, H, unsigned(i), 160));
+        bitmaps.push_back(i % 2 ? bench::bokehLike(W, H, unsigned(i)) : bench::photoLike(W, H, unsigned(i), 160));
+    LayeredBitmap stack(W, H);
+    for (const Bitmap& b : bitmaps)
+        stack.addLayer(b);
+    const std::vector<QImage> imgs = premultiplied(bitmaps);
+    QImage peer(W, H, QImage::Format_ARGB32_Premultiplied);
+    bench::Comparison result;
     for (auto _ : state) {
-        Bitmap out = FlattenStack(stack);
-        benchmark::DoNotOptimize(out.row(0));
+        result = bench::compare(5, 1, [&] { benchmark::DoNotOptimize(FlattenStack(stack).row(0)); },
+                                [&] { painterStack(peer, imgs, true); });
+        state.SetIterationTime(result.oursMs / 1e3);
     }
-    state.counters["MP/s"] = benchmark::Counter(double(W) * H / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-    state.SetLabel("10 layers of 4000x3000");
+    state.counters["ours_MP/s"] = double(W) * H / 1e3 / result.oursMs;
+    state.counters["peer_MP/s"] = double(W) * H / 1e3 / result.peerMs;
+    bench::report(state, result, "FlattenStack 10 layers 4000x3000 vs QPainter");
 }
-BENCHMARK(BM_FlattenLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FlattenLargeVsQPainter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -154,33 +154,63 @@ BENCHMARK(BM_StartUpVsMinimalWindow)->Arg(15)->Iterations(1)->UseManualTime()->U
 // ---------------------------------------------------------------- dragging
 
 // A document with a photo cover and `count` layers in all (the cover
-// included), the dragged one in the middle of the stack.
-void BM_DragRepaint(benchmark::State& state)
-{
-    const int count = int(state.range(0));
+// included), and always the same layer dragged (a 300x200 bokeh picture at
+// index count / 2), so that 2 and 20 layers differ only by the layers around it.
+struct DraggedDocument {
     Document doc;
-    doc.setCover(bench::photoLike(520, 260, 3));
-    for (int i = 1; i < count; ++i) {
-        const Bitmap b = i % 2 ? bench::bokehLike(550, 350, unsigned(i)) : bench::photoLike(200, 120, unsigned(i));
-        doc.addLayer(b, QPoint(10 * i, 5 * i), i % 3 ? 255 : 180, QStringLiteral("L%1").arg(i),
-                     QStringLiteral("L%1").arg(i), ImageLayer);
-    }
-    const int dragged = count / 2;
     Bitmap surface;
     PreviewDrag drag;
-    drag.press(QPoint(100, 100));
-    int step = 0;
-    for (auto _ : state) {
-        const QPoint p(100 + (step % 40), 100 + (step % 40) / 2);
-        ++step;
+    int dragged = 0;
+    int steps = 0;
+    explicit DraggedDocument(int count)
+    {
+        doc.setCover(bench::photoLike(520, 260, 3));
+        dragged = count / 2;
+        for (int i = 1; i < count; ++i) {
+            const QString name = QStringLiteral("L%1").arg(i);
+            if (i == dragged) {
+                doc.addLayer(bench::bokehLike(300, 200, 99), QPoint(100, 60), 255, name, name, ImageLayer);
+                continue;
+            }
+            const Bitmap b = i % 2 ? bench::bokehLike(550, 350, unsigned(i)) : bench::photoLike(200, 120, unsigned(i));
+            doc.addLayer(b, QPoint(10 * i, 5 * i), i % 3 ? 255 : 180, name, name, ImageLayer);
+        }
+        drag.press(QPoint(100, 100));
+    }
+    ~DraggedDocument() { drag.move(doc, dragged, false, false, QPoint()); }
+    // One drag step and the repaint of the preview: all of it, or only the
+    // rectangle the layer left and entered.
+    void step(bool movedAreaOnly)
+    {
+        const QPoint p(100 + (steps % 40), 100 + (steps % 40) / 2);
+        ++steps;
+        const QPoint from = doc.DocumentLayers.layerOffset(dragged);
         drag.move(doc, dragged, true, true, p);
-        ZoneRedraw(doc, surface);
+        const QRect area = movedLayerArea(doc.DocumentLayers.layerBitmap(dragged).size(), from,
+                                          doc.DocumentLayers.layerOffset(dragged));
+        if (!movedAreaOnly)
+            ZoneRedraw(doc, surface);
+        else if (!area.isEmpty() || surface.isEmpty())
+            ZoneRedraw(doc, surface, nullptr, area);
         benchmark::DoNotOptimize(surface.row(0));
     }
-    drag.move(doc, dragged, false, false, QPoint());
-    state.SetLabel(QStringLiteral("%1 layers, layer %2 dragged").arg(count).arg(dragged).toStdString());
+};
+
+// One drag step with 20 layers against 2 layers, alternating.
+void BM_DragRepaint20vs2(benchmark::State& state)
+{
+    const bool movedAreaOnly = state.range(0) != 0;
+    DraggedDocument many(20), two(2);
+    bench::Comparison result;
+    for (auto _ : state) {
+        result = bench::compare(15, 20, [&] { many.step(movedAreaOnly); }, [&] { two.step(movedAreaOnly); });
+        state.SetIterationTime(result.oursMs / 1e3);
+    }
+    bench::report(state, result,
+                  std::string("drag step, 20 layers vs 2 layers, same dragged layer, repainting ") +
+                      (movedAreaOnly ? "the moved area" : "the whole preview"));
 }
-BENCHMARK(BM_DragRepaint)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragRepaint20vs2)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- a large cover
 

@@ -1,17 +1,37 @@
 #include "app/preview.h"
 
+#include <algorithm>
+
 namespace corvane {
 
-void ZoneRedraw(const Document& document, Bitmap& surface, const LayeredBitmap* textOverlay)
+void ZoneRedraw(const Document& document, Bitmap& surface, const LayeredBitmap* textOverlay, const QRect& clipIn)
 {
     const QSize size = document.layout().preview;
-    if (surface.size() != size)
+    QRect clip = clipIn;
+    if (surface.size() != size) {
         surface = Bitmap(size.width(), size.height());
-    surface.fill(document.layout().pageColor);
-    DrawStack(document.DocumentLayers, surface, 0, 0);
-    DrawStack(document.PreviewOverlay, surface, 0, 0);
+        clip = QRect();
+    }
+    if (clip.isNull()) {
+        surface.fill(document.layout().pageColor);
+    } else {
+        clip = clip.intersected(surface.rect());
+        if (clip.isEmpty())
+            return;
+        for (int y = clip.top(); y <= clip.bottom(); ++y)
+            std::fill_n(surface.row(y) + clip.left(), clip.width(), document.layout().pageColor);
+    }
+    DrawStack(document.DocumentLayers, surface, 0, 0, clip);
+    DrawStack(document.PreviewOverlay, surface, 0, 0, clip);
     if (textOverlay)
-        DrawStack(*textOverlay, surface, 0, 0);
+        DrawStack(*textOverlay, surface, 0, 0, clip);
+}
+
+QRect movedLayerArea(QSize size, QPoint from, QPoint to)
+{
+    if (from == to || size.isEmpty())
+        return QRect();
+    return QRect(from, size).united(QRect(to, size));
 }
 
 Bitmap composePreview(const Document& document, const LayeredBitmap* textOverlay)

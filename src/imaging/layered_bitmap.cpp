@@ -209,6 +209,28 @@ bool isFullyOpaque(const Bitmap& b)
     return true;
 }
 
+QRect opaqueBounds(const Bitmap& b)
+{
+    int top = -1, bottom = -1, left = b.width(), right = -1;
+    for (int y = 0; y < b.height(); ++y) {
+        const Pixel* p = b.row(y);
+        int x0 = 0;
+        while (x0 < b.width() && p[x0].a == 0)
+            ++x0;
+        if (x0 == b.width())
+            continue;
+        int x1 = b.width() - 1;
+        while (p[x1].a == 0)
+            --x1;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 bool LayeredBitmap::layerFullyOpaque(int index) const
 {
     checkIndex(index);
@@ -256,7 +278,11 @@ void LayeredBitmap::freezeAround(int index)
         Range r;
         r.first = first;
         r.last = last;
-        r.picture = FlattenStack(*this, rect(), first, last);
+        // Cropped to where the range shows: transparent rows and columns
+        // would only be skipped pixel by pixel on every repaint.
+        const Bitmap whole = FlattenStack(*this, rect(), first, last);
+        r.area = opaqueBounds(whole);
+        r.picture = r.area == whole.rect() ? whole : whole.copy(r.area);
         for (int i = first; i <= last; ++i)
             r.keys.push_back(m_layers[size_t(i)].bitmap().image().cacheKey());
         r.opaque = isFullyOpaque(r.picture);
@@ -377,8 +403,11 @@ std::vector<DrawItem> planItems(const LayeredBitmap& stack, int first, int last,
         auto range = std::find_if(ranges.begin(), ranges.end(),
                                   [&](const LayeredBitmap::Range& rg) { return rg.first == i && rg.last <= last; });
         if (range != ranges.end()) {
-            items.push_back({&range->picture, origin, 255, set ? Kind::Set : Kind::Gamma, BlendOperation::Normal,
-                             range->opaque});
+            // A transparent range adds nothing, also as the set bottom of a
+            // flattened picture (which starts transparent).
+            if (!range->area.isEmpty())
+                items.push_back({&range->picture, origin + range->area.topLeft(), 255, set ? Kind::Set : Kind::Gamma,
+                                 BlendOperation::Normal, range->opaque});
             i = range->last + 1;
             continue;
         }

@@ -78,8 +78,12 @@ public:
     int frozenRangeCount() const;
 
     // Used by the composition routines.
+    // A range's picture holds only the rows and columns of the stack where
+    // the range is not transparent: `area`, in stack coordinates (empty when
+    // the whole range is transparent).
     struct Range {
         int first = 0, last = -1;
+        QRect area;
         Bitmap picture;
         std::vector<qint64> keys; // cache keys of the layers' pixels when made
         bool opaque = false;      // every pixel of the picture is opaque
@@ -112,6 +116,9 @@ void SetBlendOperation(LayeredBitmap& stack, int index, BlendOperation op);
 
 // Whether every pixel of b is opaque (an empty picture is not).
 bool isFullyOpaque(const Bitmap& b);
+// The smallest rectangle holding every pixel of b that is not transparent
+// (alpha above 0); empty when there is none.
+QRect opaqueBounds(const Bitmap& b);
 
 // Composes the stack's visible layers onto target with the stack's top-left
 // corner at (x, y); clip (in target coordinates) limits the touched pixels.

@@ -223,6 +223,71 @@ TEST(LayeredBitmap, FrozenRangesAreNeverStale)
     EXPECT_EQ(s.frozenRangeCount(), 0);
 }
 
+// A frozen range keeps only the part of the stack where it shows, and draws
+// exactly as its whole picture would: laid over a preview, and as the set
+// bottom of a flattened picture.
+TEST(LayeredBitmap, FrozenRangesAreCroppedToWhereTheyShow)
+{
+    LayeredBitmap s(200, 150);
+    s.addLayer(test::photoLike(40, 30, 1, 200), {170, 130}); // below: partly outside the stack
+    s.addLayer(test::photoLike(20, 10, 2), {-5, 100});       // below: partly outside too
+    s.addLayer(test::photoLike(60, 60, 3, 180), {70, 40});   // the moving layer
+    s.addLayer(test::photoLike(30, 20, 4, 90), {30, 20});    // above
+    s.addLayer(test::photoLike(10, 50, 5, 255), {120, 15});  // above
+    s.addLayer(Bitmap(200, 150), {});                        // above, wholly transparent
+    s.freezeAround(2);
+    ASSERT_EQ(s.frozenRangeCount(), 2);
+    EXPECT_EQ(s.ranges()[0].area, QRect(0, 100, 200, 50));
+    EXPECT_EQ(s.ranges()[1].area, QRect(30, 15, 100, 50));
+    EXPECT_EQ(s.ranges()[1].picture.size(), QSize(100, 50));
+
+    LayeredBitmap fresh = s;
+    fresh.releaseRanges();
+    Bitmap repainted(200, 150, grey(60)); // repainted only where the moving layer left and entered
+    DrawStack(s, repainted, 0, 0);
+    QPoint was(70, 40);
+    for (QPoint at : {QPoint(70, 40), QPoint(0, 0), QPoint(150, 120)}) {
+        s.setLayerOffset(2, at);
+        fresh.setLayerOffset(2, at);
+        // The whole pictures of both ranges laid over a preview, the moving layer between.
+        Bitmap want(200, 150, grey(60));
+        const Bitmap below = FlattenStack(fresh, QRect(), 0, 1), above = FlattenStack(fresh, QRect(), 3, 5);
+        const Bitmap& moving = fresh.layerBitmap(2);
+        for (int y = 0; y < 150; ++y) {
+            GammaOverRow(want.row(y), below.row(y), 200, 255);
+            if (y >= at.y() && y < at.y() + 60) {
+                const int x0 = std::max(0, at.x()), x1 = std::min(200, at.x() + 60);
+                GammaOverRow(want.row(y) + x0, moving.row(y - at.y()) + (x0 - at.x()), x1 - x0, 255);
+            }
+            GammaOverRow(want.row(y), above.row(y), 200, 255);
+        }
+        Bitmap got(200, 150, grey(60));
+        DrawStack(s, got, 0, 0);
+        EXPECT_EQ(got, want) << at.x() << "," << at.y();
+        const QRect moved = QRect(was, QSize(60, 60)).united(QRect(at, QSize(60, 60))).intersected(got.rect());
+        for (int y = moved.top(); y <= moved.bottom(); ++y)
+            std::fill_n(repainted.row(y) + moved.left(), moved.width(), grey(60));
+        DrawStack(s, repainted, 0, 0, moved);
+        EXPECT_EQ(repainted, want) << at.x() << "," << at.y();
+        was = at;
+        // Flattened, the range below is the set bottom.
+        EXPECT_EQ(FlattenStack(s, QRect(), 0, 2), FlattenStack(fresh, QRect(), 0, 2)) << at.x() << "," << at.y();
+    }
+    EXPECT_EQ(s.frozenRangeCount(), 2);
+
+    // A wholly transparent range draws nothing.
+    LayeredBitmap clear(50, 50);
+    clear.addLayer(Bitmap(50, 50, grey(90)));
+    clear.addLayer(Bitmap(50, 50), {}, 255);
+    clear.addLayer(Bitmap(10, 10, grey(200, 100)), {200, 200});
+    clear.freezeAround(0);
+    ASSERT_EQ(clear.frozenRangeCount(), 1);
+    EXPECT_TRUE(clear.ranges()[0].area.isEmpty());
+    Bitmap t(50, 50, grey(10));
+    DrawStack(clear, t, 0, 0);
+    EXPECT_EQ(t, Bitmap(50, 50, grey(90)));
+}
+
 TEST(LayeredBitmap, RangeAboveWithSpecialModeIsNotComposedAhead)
 {
     LayeredBitmap s(30, 30);
