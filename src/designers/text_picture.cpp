@@ -62,17 +62,30 @@ void layOver(Bitmap& target, const QImage& mask, Pixel color, const Bitmap& text
     }
 }
 
-// Lays one line of text in `color` over the target, its box's corner at `at`.
-void layLine(Bitmap& target, const QString& text, const QFont& font, QPoint at, Pixel color)
+// One line's coverage in a picture of `size`, its box's corner at `at`.
+QImage lineMask(QSize size, const QString& text, const QFont& font, QPoint at)
 {
-    const QFontMetrics fm(font);
-    QImage mask = coverageMask(target.size());
-    {
-        QPainter p(&mask);
-        preparePainter(p, font);
-        drawLine(p, fm, at, text);
+    QImage mask = coverageMask(size);
+    QPainter p(&mask);
+    preparePainter(p, font);
+    drawLine(p, QFontMetrics(font), at, text);
+    return mask;
+}
+
+// `color` through the mask as a new picture: what laying it over a
+// transparent picture gives, made in one pass.
+Bitmap maskPicture(const QImage& mask, Pixel color)
+{
+    Bitmap out(QImage(mask.size(), QImage::Format_ARGB32)); // every pixel is written below
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* m = mask.constScanLine(y);
+        Pixel* d = out.row(y);
+        for (int x = 0; x < mask.width(); ++x) {
+            const uint8_t a = uint8_t((m[x] * uint32_t(color.a) + 127) / 255);
+            d[x] = a ? Pixel(color.r, color.g, color.b, a) : Pixel::transparent();
+        }
     }
-    layOver(target, mask, color, Bitmap());
+    return out;
 }
 
 // The lines of a text block: broken at line breaks, then wrapped at spaces.
@@ -131,37 +144,41 @@ QPoint ShadowTextOrigin(QSize size, const QString& text, const QFont& font)
 Bitmap ShadowPicture(QSize size, const ShadowText& s)
 {
     Bitmap out(size.width(), size.height());
-    if (out.isEmpty() || s.text.isEmpty())
+    const bool withShadow = s.shadowColor.a > 0, withText = s.textColor.a > 0;
+    if (out.isEmpty() || s.text.isEmpty() || (!withShadow && !withText))
         return out;
     const QFontMetrics fm(s.font);
     const int cw = fm.horizontalAdvance(s.text), ch = fm.height();
     const QPoint origin = ShadowTextOrigin(size, s.text, s.font);
+    const int r = std::max(0, s.blurRadius);
 
-    if (s.shadowColor.a > 0) {
-        const int r = std::max(0, s.blurRadius);
-        // The shadow's own picture, (cw + 2r) x (ch + 2r) with the text at
-        // (r, r), lies with its corner at `at`. Only the part whose blur can
-        // reach `out` is made (the blur averages on a reduced grid for large
-        // radii, so the margin is generous), which bounds the work for texts
-        // far wider than the picture; a shadow within reach is made whole.
-        const QPoint at = origin + s.shadowOffset - QPoint(r, r);
-        const int margin = 4 * r + 8;
-        const QRect whole(0, 0, cw + 2 * r, ch + 2 * r);
-        const QRect part = whole & QRect(-at, size).adjusted(-margin, -margin, margin, margin);
-        if (!part.isEmpty()) {
-            Bitmap shadow(part.width(), part.height());
-            layLine(shadow, s.text, s.font, QPoint(r, r) - part.topLeft(), s.shadowColor);
-            if (r > 0)
-                shadow = RadialBlur(shadow, r, BlurStyle::Fast);
-            const QPoint corner = at + part.topLeft();
-            const QRect area = QRect(corner, shadow.size()) & out.rect();
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                GammaOverRow(out.row(y) + area.left(), shadow.row(y - corner.y()) + (area.left() - corner.x()),
-                             area.width(), 255);
-        }
+    // Areas in the text's own coordinates, its one-line box at (0, 0). The
+    // text: the part of it inside `out`. The shadow: its own picture,
+    // (cw + 2r) x (ch + 2r) around the box, as far as its blur can reach
+    // `out` (the blur averages on a reduced grid for large radii, so the
+    // margin is generous); a shadow within reach is made whole. Both bound
+    // the work for texts far wider than the picture.
+    const QRect textArea = withText ? QRect(-origin, size) : QRect();
+    const int margin = 4 * r + 8;
+    const QRect shadowArea = withShadow ? QRect(-r, -r, cw + 2 * r, ch + 2 * r) &
+                                              QRect(-(origin + s.shadowOffset), size).adjusted(-margin, -margin, margin, margin)
+                                        : QRect();
+    const QRect area = textArea | shadowArea;
+    if (area.isEmpty())
+        return out;
+    // The letters are drawn once, for both.
+    const QImage letters = lineMask(area.size(), s.text, s.font, -area.topLeft());
+
+    if (!shadowArea.isEmpty()) {
+        Bitmap shadow = maskPicture(letters.copy(shadowArea.translated(-area.topLeft())), s.shadowColor);
+        if (r > 0)
+            shadow = RadialBlur(shadow, r, BlurStyle::Fast);
+        // Laid over the still transparent picture: its part inside `out`.
+        const QPoint corner = origin + s.shadowOffset + shadowArea.topLeft();
+        out = shadow.copy(QRect(-corner, size));
     }
-    if (s.textColor.a > 0)
-        layLine(out, s.text, s.font, origin, s.textColor);
+    if (!textArea.isEmpty())
+        layOver(out, letters.copy(textArea.translated(-area.topLeft())), s.textColor, Bitmap());
     return out;
 }
 
