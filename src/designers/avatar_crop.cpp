@@ -1,0 +1,108 @@
+#include "designers/avatar_crop.h"
+
+#include "designers/text_picture.h"
+#include "imaging/resample.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvane {
+
+namespace {
+
+// The frame: a white rounded square with a half-transparent black outline
+// whose inner half the white covers, and the window cut out of it.
+Bitmap makeFrame()
+{
+    const QSize size = AvatarCrop::kPreviewSize;
+    // Painted premultiplied (the outline is translucent), then made straight.
+    QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(0);
+    {
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(AvatarCrop::kFrame), AvatarCrop::kFrameRadius, AvatarCrop::kFrameRadius);
+        p.setPen(QPen(QColor(0, 0, 0, 127), 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(frame);
+        p.setPen(Qt::NoPen);
+        p.fillPath(frame, QColor(255, 255, 255));
+    }
+    Bitmap out(painted.convertToFormat(QImage::Format_ARGB32));
+    const QRect w = AvatarCrop::kCropWindow;
+    for (int y = w.top(); y <= w.bottom(); ++y)
+        std::memset(static_cast<void*>(out.row(y) + w.left()), 0, size_t(w.width()) * sizeof(Pixel));
+    return out;
+}
+
+} // namespace
+
+AvatarCrop::AvatarCrop() : CropPreview(kPreviewSize.width(), kPreviewSize.height()), CropFrame(makeFrame())
+{
+    CropPreview.addLayer(Bitmap(kCropWindow.width(), kCropWindow.height(), kStartPicture), kCropWindow.topLeft());
+    CropPreview.addLayer(CropFrame, QPoint(0, 0));
+}
+
+QSize AvatarCrop::shownSize(QSize source, bool scaleToFit)
+{
+    const double w = source.width(), h = source.height();
+    if (w <= 0 || h <= 0)
+        return QSize();
+    if (scaleToFit) {
+        const double side = kCropWindow.width();
+        const double s = std::min(side / h, side / w);
+        return QSize(std::max(1, roundHalfEven(w * s)), std::max(1, roundHalfEven(h * s)));
+    }
+    if (source.width() <= kNoFitBox.width() && source.height() <= kNoFitBox.height())
+        return source; // never enlarged
+    const double s = std::min(kNoFitBox.height() / h, kNoFitBox.width() / w);
+    return QSize(std::max(1, roundHalfEven(w * s)), std::max(1, roundHalfEven(h * s)));
+}
+
+QPoint AvatarCrop::shownOffset(QSize shown, bool scaleToFit)
+{
+    if (!scaleToFit)
+        return kCropWindow.topLeft();
+    // Integer division dropping the fraction (towards zero).
+    return QPoint(kCropWindow.left(), kCropWindow.top() + (kCropWindow.height() - shown.height()) / 2);
+}
+
+void AvatarCrop::setSource(const Bitmap& picture, bool scaleToFit)
+{
+    SourcePicture = picture;
+    recompute(scaleToFit);
+}
+
+void AvatarCrop::recompute(bool scaleToFit)
+{
+    if (!hasPicture())
+        return;
+    const QSize size = shownSize(SourcePicture.size(), scaleToFit);
+    const Bitmap shown = size == SourcePicture.size() ? SourcePicture
+                                                      : ResampleMitchell(SourcePicture, size.width(), size.height());
+    CropPreview.replaceBitmap(0, shown);
+    CropPreview.setLayerOffset(0, shownOffset(size, scaleToFit));
+}
+
+void AvatarCrop::moveBy(QPoint delta)
+{
+    CropPreview.setLayerOffset(0, CropPreview.layerOffset(0) + delta);
+}
+
+Bitmap AvatarCrop::paint() const
+{
+    Bitmap surface(kPreviewSize.width(), kPreviewSize.height(), kBackground);
+    DrawStack(CropPreview, surface, 0, 0);
+    return surface;
+}
+
+Bitmap AvatarCrop::avatar() const
+{
+    return paint().copy(kCropWindow);
+}
+
+} // namespace corvane
