@@ -2,10 +2,10 @@
 // picture file, made headless exactly as their designers make them.
 #include "cli/cli.h"
 
+#include "app/data_folders.h"
 #include "designers/avatar_crop.h"
 #include "designers/social_button.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -13,7 +13,7 @@ namespace corvane::cli {
 
 namespace {
 
-QString folder() { return QCoreApplication::applicationDirPath(); }
+QString folder() { return dataFolder(); }
 
 // "youtube", "GooglePlus", "google+", ... (the file's name without "_32", or
 // the list caption), letter case ignored; -1 when none matches.

@@ -74,12 +74,9 @@ const QStringList& barPatternFiles()
     return files;
 }
 
-QString iconsFolder(const QString& programFolder) { return QDir(programFolder).filePath(QStringLiteral("Icons")); }
+QString iconsFolder(const QString& dataFolder) { return QDir(dataFolder).filePath(QStringLiteral("Icons")); }
 
-QString backBarsFolder(const QString& programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("BackBars"));
-}
+QString backBarsFolder(const QString& dataFolder) { return QDir(dataFolder).filePath(QStringLiteral("BackBars")); }
 
 Bitmap startIcon(const QString& folder)
 {

@@ -66,9 +66,9 @@ constexpr int kNoIconIndex = 8;
 // The 31 bar patterns of the "BackBars" folder, thumbnail order.
 const QStringList& barPatternFiles();
 
-// The data folders beside the program.
-QString iconsFolder(const QString& programFolder);
-QString backBarsFolder(const QString& programFolder);
+// The icon and pattern folders in the program's data folder.
+QString iconsFolder(const QString& dataFolder);
+QString backBarsFolder(const QString& dataFolder);
 
 // The icon the designer starts with: "Youtube_32.png" from the icons
 // folder, or an opaque black 48 x 48 square when it cannot be read.

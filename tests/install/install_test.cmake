@@ -12,6 +12,7 @@ endif()
 
 set(expected bin/corvane bin/corvane-cli share/corvane-t/Help.html share/corvane-t/help/start.png
     share/corvane-t/Templates/Sample.cvt share/corvane-t/Textures/Wood.cvx
+    share/corvane-t/Icons/Youtube_32.png share/corvane-t/BackBars/Wheat.jpg
     share/applications/corvane-t.desktop share/icons/hicolor/256x256/apps/corvane-t.png
     share/icons/hicolor/16x16/apps/corvane-t.png)
 if(EXISTS ${BUILD_DIR}/bin/QrPortal)

@@ -1,5 +1,6 @@
 #include "designers/ui/social_box.h"
 
+#include "app/data_folders.h"
 #include "app/ui/prompts.h"
 #include "imaging/texture.h"
 #include "imaging/ui/color_button.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -115,11 +115,11 @@ QString TSocialBox::fontsAddress() { return setting("Web/Fonts", "https://www.da
 QString TSocialBox::artCommunityAddress() { return setting("Web/ArtCommunity", "https://www.deviantart.com/"); }
 QString TSocialBox::iconSearchAddress() { return setting("Web/IconSearch", "https://www.iconfinder.com/"); }
 
-TSocialBox::TSocialBox(TGradBox* gradBox, QWidget* parent, const QString& programFolder)
+TSocialBox::TSocialBox(TGradBox* gradBox, QWidget* parent, const QString& dataFolder)
     : QDialog(parent)
-    , ProgramFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder)
+    , DataFolder(dataFolder.isEmpty() ? corvane::dataFolder() : dataFolder)
     , m_gradBox(gradBox)
-    , m_button(startIcon(iconsFolder(ProgramFolder)))
+    , m_button(startIcon(iconsFolder(DataFolder)))
 {
     setObjectName(QStringLiteral("TSocialBox"));
     setWindowTitle(QStringLiteral("Social Network Link Designer"));
@@ -390,7 +390,7 @@ void TSocialBox::makeThumbnails()
     if (m_thumbnailsMade)
         return;
     m_thumbnailsMade = true;
-    const QDir folder(backBarsFolder(ProgramFolder));
+    const QDir folder(backBarsFolder(DataFolder));
     for (int i = 0; i < int(Images.size()); ++i) {
         // A piece of the bar as the pattern fills it, at the pattern's own scale.
         const Bitmap pattern = Bitmap::load(folder.filePath(barPatternFiles().at(i)));
@@ -474,7 +474,7 @@ void TSocialBox::SocIconsChange()
     if (i == kNoIconIndex) {
         m_button.clearIcon();
     } else {
-        const Bitmap icon = readPicture(QDir(iconsFolder(ProgramFolder)).filePath(socialIcons()[size_t(i)].file));
+        const Bitmap icon = readPicture(QDir(iconsFolder(DataFolder)).filePath(socialIcons()[size_t(i)].file));
         if (icon.isEmpty())
             return;
         m_button.setIcon(icon);
@@ -538,7 +538,7 @@ void TSocialBox::ImageClick(int index)
 {
     if (index < 0 || index >= barPatternFiles().size())
         return;
-    const Bitmap pattern = readPicture(QDir(backBarsFolder(ProgramFolder)).filePath(barPatternFiles().at(index)));
+    const Bitmap pattern = readPicture(QDir(backBarsFolder(DataFolder)).filePath(barPatternFiles().at(index)));
     if (pattern.isEmpty())
         return;
     m_button.BarImage = pattern;

@@ -50,9 +50,9 @@ private:
 class TSocialBox : public QDialog {
     Q_OBJECT
 public:
-    // The gradient dialog is the main window's; the program folder holds
-    // "Icons" and "BackBars" (the program's own folder when empty).
-    explicit TSocialBox(TGradBox* gradBox, QWidget* parent = nullptr, const QString& programFolder = QString());
+    // The gradient dialog is the main window's; the data folder holds
+    // "Icons" and "BackBars" (the running program's data folder when empty).
+    explicit TSocialBox(TGradBox* gradBox, QWidget* parent = nullptr, const QString& dataFolder = QString());
 
     // The composition and its working state.
     SocialButton& button() { return m_button; }
@@ -68,7 +68,8 @@ public:
     static QString artCommunityAddress();
     static QString iconSearchAddress();
 
-    QString ProgramFolder;
+    // Where "Icons" and "BackBars" are.
+    QString DataFolder;
 
     // ---- controls (object names are the same)
     QScrollArea* ZoneBox = nullptr;
