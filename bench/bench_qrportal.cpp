@@ -1,4 +1,4 @@
-// QrPortal's start-up: from starting the process to its window shown, and to
+// QrPortal's start-up: from starting the process to its window first painted, and to
 // the generator page (a local file, so no network time) loaded in it, against
 // the same executable showing a plain window. Each figure is a median of
 // whole processes, started alternately so that all see the same machine load.
@@ -48,16 +48,23 @@ struct Child {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         QApplication app(argc, argv);
         if (std::strcmp(mode, "plain") == 0) {
-            QWidget w;
+            // Left at its first paint, as QrPortal is timed.
+            struct Plain : QWidget {
+                void paintEvent(QPaintEvent*) override { leave(); }
+            } w;
             w.resize(800, 600);
             w.show();
-            leave();
+            app.exec();
         }
         const bool toLoaded = std::strcmp(mode, "loaded") == 0;
         qrportal::run(app, [toLoaded](qrportal::PortalWindow& window) {
-            if (!toLoaded)
-                leave();
-            QObject::connect(window.GetBrowserHandle(), &QWebEngineView::loadFinished, [](bool) { leave(); });
+            if (!toLoaded) {
+                QObject::connect(&window, &qrportal::PortalWindow::firstPainted, [] { leave(); });
+                return;
+            }
+            QObject::connect(&window, &qrportal::PortalWindow::browserCreated, [](QWebEngineView* view) {
+                QObject::connect(view, &QWebEngineView::loadFinished, [](bool) { leave(); });
+            });
         });
         std::_Exit(1);
     }

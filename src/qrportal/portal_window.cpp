@@ -144,6 +144,7 @@ int PortalWindow::CreateBrowserWindow()
     connect(m_view->page(), &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) { loadingChanged(info); });
     layout()->addWidget(m_view);
+    emit browserCreated(m_view);
     return 0;
 }
 
@@ -215,6 +216,15 @@ void PortalWindow::showEvent(QShowEvent* e)
     keepOuterSize();
 }
 
+void PortalWindow::paintEvent(QPaintEvent* e)
+{
+    QWidget::paintEvent(e);
+    if (!m_painted) {
+        m_painted = true;
+        emit firstPainted();
+    }
+}
+
 bool PortalWindow::event(QEvent* e)
 {
     // The window manager tells the frame's size some time after showing.
@@ -242,8 +252,13 @@ int run(QApplication& app, const std::function<void(PortalWindow&)>& shown)
     // The window's closing ends the program (PortalWindow::closeEvent).
     app.setQuitOnLastWindowClosed(false);
     PortalWindow window;
-    window.CreateBrowserWindow();
-    window.OpenURL(GeneratorPageAddress());
+    QObject::connect(
+        &window, &PortalWindow::firstPainted, &window,
+        [&window] {
+            window.CreateBrowserWindow();
+            window.OpenURL(GeneratorPageAddress());
+        },
+        Qt::QueuedConnection);
     window.show();
     if (shown)
         shown(window);

@@ -57,12 +57,17 @@ public:
     QWebEngineView* GetBrowserHandle() const { return m_view; }
 
 signals:
+    // The window has been painted for the first time.
+    void firstPainted();
+    // CreateBrowserWindow made the view.
+    void browserCreated(QWebEngineView* view);
     // Our own page replaced one that could not be loaded.
     void pageUnavailable(const QUrl& address);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     bool event(QEvent* e) override;
 
 private:
@@ -73,11 +78,14 @@ private:
     bool m_withBrowser;
     QWebEngineView* m_view = nullptr;
     bool m_outerSizeKept = false;
+    bool m_painted = false;
 };
 
 // The program: the window shown at (100, 100), outer size 800 x 600, on the
-// generator page; returns when the window is closed (exit code 0). `shown`
-// is called with the window once it is shown.
+// generator page; returns when the window is closed (exit code 0). The web
+// engine takes about a second to start, so the window is shown first and the
+// view made and the page opened once it has been painted. `shown` is called
+// with the window right after showing it.
 int run(QApplication& app, const std::function<void(PortalWindow&)>& shown = {});
 
 } // namespace qrportal

@@ -125,12 +125,14 @@ TEST_F(QrPortal, ClosingTheWindowEndsTheProgramWithZero)
     setGeneratorPage(page("Closing"));
     bool titled = false;
     const int code = run(*qApp, [&](PortalWindow& window) {
-        QWebEngineView* view = window.GetBrowserHandle();
-        QObject::connect(view, &QWebEngineView::titleChanged, &window, [&](const QString& title) {
-            if (title == "Closing") {
-                titled = true;
-                window.close();
-            }
+        EXPECT_EQ(window.GetBrowserHandle(), nullptr); // shown before the engine starts
+        QObject::connect(&window, &PortalWindow::browserCreated, [&](QWebEngineView* view) {
+            QObject::connect(view, &QWebEngineView::titleChanged, &window, [&](const QString& title) {
+                if (title == "Closing") {
+                    titled = true;
+                    window.close();
+                }
+            });
         });
         QTimer::singleShot(20000, &window, &QWidget::close); // never hang
     });
