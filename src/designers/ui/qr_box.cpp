@@ -207,12 +207,18 @@ QString TQRBox::message() const
 
 void TQRBox::refresh()
 {
-    QString error;
-    QrSymbol symbol;
     const QrCodeSettings s = settings();
-    Zone->setPicture(MakeQrCode(s, &error, &symbol));
-    m_symbol = std::move(symbol);
-    m_error = error;
+    // Encoding is most of the work; size, colours and shape only redraw.
+    if (!m_encoded || s.text != m_encodedText || s.errorLevel != m_encodedLevel || s.micro != m_encodedMicro) {
+        QrEncoding e = EncodeQr(s.text, s.errorLevel, s.micro);
+        m_symbol = std::move(e.symbol);
+        m_error = std::move(e.error);
+        m_encoded = true;
+        m_encodedText = s.text;
+        m_encodedLevel = s.errorLevel;
+        m_encodedMicro = s.micro;
+    }
+    Zone->setPicture(m_symbol.isNull() ? Bitmap() : RenderQr(m_symbol, s));
     // Nothing typed yet is no error: the hint goes where the symbol is described.
     const bool empty = s.text.isEmpty();
     ErrorLabel->setText(empty ? QString() : m_error);

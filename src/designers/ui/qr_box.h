@@ -82,8 +82,13 @@ public slots:
 private:
     void refresh();
 
+    // The last encoding and what it was made from.
     QrSymbol m_symbol;
     QString m_error;
+    bool m_encoded = false;
+    QString m_encodedText;
+    QrErrorLevel m_encodedLevel = QrErrorLevel::M;
+    bool m_encodedMicro = false;
 };
 
 } // namespace corvane
