@@ -14,6 +14,14 @@
 
 #include <immintrin.h>
 
+#include <array>
+
+// GCC 12 takes the undefined pass-through operand of some AVX-512 intrinsics
+// for an uninitialised variable.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #define CORVANE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512dq,avx2,bmi2")))
 
 namespace corvane::rows {
@@ -39,14 +47,6 @@ CORVANE_AVX512 inline __m512i lookup(const Lut& t, __m512i i, __mmask64 upper)
     return _mm512_mask_blend_epi8(upper, lo, hi);
 }
 
-// r div 255, exact for 0 <= r < 2^24.
-CORVANE_AVX512 inline __m512i div255(__m512i r)
-{
-    const __m512i s = _mm512_add_epi32(r, _mm512_srli_epi32(r, 8));
-    return _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(r, _mm512_srli_epi32(s, 8)), _mm512_set1_epi32(1)),
-                             8);
-}
-
 // x div 255 for 0 <= x < 65535.
 CORVANE_AVX512 inline __m512i div255Small(__m512i x)
 {
@@ -57,8 +57,8 @@ struct GammaLuts {
     Lut eLo, eHi, loBase, loSteps, hiBase, hiStep1, hiStep2;
 };
 
-// C[q] for 64 values q given as their high bytes, q >> 4 (saturated) and low bytes.
-CORVANE_AVX512 inline __m512i compress(const GammaLuts& L, __m512i hiIdx, __m512i loIdx, __m512i off)
+// C[q] for 64 values q given as their high and low bytes.
+CORVANE_AVX512 inline __m512i compress(const GammaLuts& L, __m512i hiIdx, __m512i off)
 {
     const __m512i one = _mm512_set1_epi8(1);
     const __mmask64 big = _mm512_cmpge_epu8_mask(hiIdx, _mm512_set1_epi8(16));
@@ -70,7 +70,10 @@ CORVANE_AVX512 inline __m512i compress(const GammaLuts& L, __m512i hiIdx, __m512
         c = _mm512_mask_add_epi8(c, _mm512_cmpgt_epu8_mask(off, lookup(L.hiStep2, hiIdx, up)), c, one);
     }
     if (~big) {
+        // q >> 4 as a byte (right where q < 4096) and q & 15
         const __m512i nib = _mm512_set1_epi8(15);
+        const __m512i loIdx = _mm512_ternarylogic_epi32(_mm512_slli_epi16(hiIdx, 4), _mm512_srli_epi16(off, 4),
+                                                        _mm512_set1_epi8(int8_t(0xF0)), 0xE4);
         const __mmask64 up = _mm512_movepi8_mask(loIdx);
         __m512i cl = lookup(L.loBase, loIdx, up);
         const __m512i steps = lookup(L.loSteps, loIdx, up);
@@ -102,25 +105,76 @@ CORVANE_AVX512 inline __m512i scaledAlpha(__m512i S, int opacity, __m512i o1)
     return opacity >= 255 ? a : _mm512_srli_epi32(_mm512_mullo_epi16(a, o1), 8);
 }
 
+// Byte indices (constant tables, built at compile time).
+//
+// kSplit1/kSplit2 gather destination and source bytes (two-register
+// permutes over D and S) channel by channel: in each 128-bit lane l, the
+// (d, s) byte pairs of pixels 4l..4l + 3 for blue then green (kSplit1), for
+// red then alpha (kSplit2). Their E values, unpacked to 16-bit pairs, then
+// meet the per-pixel weights lane for lane, without shuffles.
+//
+// kPickLow/kPickHigh gather byte k of the 32-bit quotients of blue and green
+// (the second table) back into pixel order; kPickRed does so for red (and
+// fills the alpha bytes, which are replaced later, from red too).
+constexpr std::array<uint8_t, 64> splitIndex(int firstChannel)
+{
+    std::array<uint8_t, 64> t{};
+    for (int i = 0; i < 64; ++i) {
+        const int lane = i / 16, half = i % 16 / 8, j = i % 8 / 2, fromS = i % 2;
+        t[size_t(i)] = uint8_t(fromS * 64 + (lane * 4 + j) * 4 + firstChannel + half);
+    }
+    return t;
+}
+constexpr std::array<uint8_t, 64> pickIndex(int k, bool red)
+{
+    std::array<uint8_t, 64> t{};
+    for (int i = 0; i < 64; ++i) {
+        const int pixel = i / 4, c = i % 4;
+        t[size_t(i)] = uint8_t((red || c > 1 ? 0 : c * 64) + pixel * 4 + k);
+    }
+    return t;
+}
+alignas(64) constexpr std::array<uint8_t, 64> kSplit1 = splitIndex(0), kSplit2 = splitIndex(2);
+alignas(64) constexpr std::array<uint8_t, 64> kPickLow = pickIndex(2, false), kPickHigh = pickIndex(3, false);
+alignas(64) constexpr std::array<uint8_t, 64> kPickLowRed = pickIndex(2, true), kPickHighRed = pickIndex(3, true);
+
+struct Indices {
+    __m512i split1, split2, pickLow, pickHigh, pickLowRed, pickHighRed;
+};
+
+constexpr __mmask64 kRedAlphaBytes = 0xCCCCCCCCCCCCCCCCull;
+
+// The multiply-add of 16-bit pairs p and weights w, x = p . w, then
+// v = 257 x + k and v + (v >> 16), whose bytes 2 and 3 are the quotient.
+CORVANE_AVX512 inline __m512i quotient(__m512i p, __m512i w, __m512i k)
+{
+    const __m512i x = _mm512_madd_epi16(p, w);
+    const __m512i v = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(x, 8), x), k);
+    return _mm512_add_epi32(v, _mm512_srli_epi32(v, 16));
+}
+
 // GammaOver of sixteen pixels over an opaque destination, for 0 < a < 255
 // (other lanes give unspecified bytes); the alpha stays D's.
-CORVANE_AVX512 inline __m512i gammaOverOpaque(const GammaLuts& L, __m512i D, __m512i S, __m512i a)
+CORVANE_AVX512 inline __m512i gammaOverOpaque(const GammaLuts& L, const Indices& ix, __m512i D, __m512i S,
+                                              __m512i a)
 {
-    const __m512i x1 = _mm512_unpacklo_epi8(D, S), x2 = _mm512_unpackhi_epi8(D, S);
-    const __mmask64 u1 = _mm512_movepi8_mask(x1), u2 = _mm512_movepi8_mask(x2);
-    const __m512i l1 = lookup(L.eLo, x1, u1), h1 = lookup(L.eHi, x1, u1);
-    const __m512i l2 = lookup(L.eLo, x2, u2), h2 = lookup(L.eHi, x2, u2);
+    const __m512i x1 = _mm512_permutex2var_epi8(D, ix.split1, S), x2 = _mm512_permutex2var_epi8(D, ix.split2, S);
+    const __mmask64 m1 = _mm512_movepi8_mask(x1), m2 = _mm512_movepi8_mask(x2);
+    const __m512i l1 = lookup(L.eLo, x1, m1), h1 = lookup(L.eHi, x1, m1);
+    const __m512i l2 = lookup(L.eLo, x2, m2), h2 = lookup(L.eHi, x2, m2);
     const __m512i w = _mm512_or_si512(_mm512_slli_epi32(a, 16), _mm512_sub_epi32(_mm512_set1_epi32(255), a));
-    __m512i r[4];
-    weigh(_mm512_unpacklo_epi8(l1, h1), _mm512_unpackhi_epi8(l1, h1), _mm512_unpacklo_epi8(l2, h2),
-          _mm512_unpackhi_epi8(l2, h2), w, _mm512_set1_epi32(32768 * 255 + 127), r);
-    const __m512i w01 = _mm512_packus_epi32(div255(r[0]), div255(r[1]));
-    const __m512i w23 = _mm512_packus_epi32(div255(r[2]), div255(r[3]));
-    const __m512i low = _mm512_set1_epi16(0xFF);
-    const __m512i hiIdx = _mm512_packus_epi16(_mm512_srli_epi16(w01, 8), _mm512_srli_epi16(w23, 8));
-    const __m512i loIdx = _mm512_packus_epi16(_mm512_srli_epi16(w01, 4), _mm512_srli_epi16(w23, 4));
-    const __m512i off = _mm512_packus_epi16(_mm512_and_si512(w01, low), _mm512_and_si512(w23, low));
-    return _mm512_mask_blend_epi8(kAlphaBytes, compress(L, hiIdx, loIdx, off), D);
+    // With X = E[d] (255 - a) + E[c] a and r = X + 127, r div 255 is
+    // (v + (v >> 16)) >> 16 for v = 257 r + 1, exact for r < 2^24. The
+    // multiply-add gives X - 32768 * 255 (E read as E - 32768).
+    const __m512i k = _mm512_set1_epi32(int((32768u * 255u + 127u) * 257u + 1u));
+    const __m512i ub = quotient(_mm512_unpacklo_epi8(l1, h1), w, k);
+    const __m512i ug = quotient(_mm512_unpackhi_epi8(l1, h1), w, k);
+    const __m512i ur = quotient(_mm512_unpacklo_epi8(l2, h2), w, k);
+    const __m512i hiIdx = _mm512_mask_blend_epi8(kRedAlphaBytes, _mm512_permutex2var_epi8(ub, ix.pickHigh, ug),
+                                                 _mm512_permutexvar_epi8(ix.pickHighRed, ur));
+    const __m512i off = _mm512_mask_blend_epi8(kRedAlphaBytes, _mm512_permutex2var_epi8(ub, ix.pickLow, ug),
+                                               _mm512_permutexvar_epi8(ix.pickLowRed, ur));
+    return _mm512_mask_blend_epi8(kAlphaBytes, compress(L, hiIdx, off), D);
 }
 
 // LinearOver of sixteen pixels over an opaque destination, for 0 < a < 255.
@@ -144,7 +198,10 @@ CORVANE_AVX512 inline __m512i linearOverOpaque(__m512i D, __m512i S, __m512i a)
 template <bool Linear>
 CORVANE_AVX512 inline void overRow(Pixel* d, const Pixel* s, int n, int opacity, RowFn scalar)
 {
-    GammaLuts L;
+    GammaLuts L{};
+    const Indices ix{_mm512_load_si512(kSplit1.data()),    _mm512_load_si512(kSplit2.data()),
+                     _mm512_load_si512(kPickLow.data()),   _mm512_load_si512(kPickHigh.data()),
+                     _mm512_load_si512(kPickLowRed.data()), _mm512_load_si512(kPickHighRed.data())};
     if constexpr (!Linear) {
         const VectorTables& T = vectorTables();
         L = {loadLut(T.eLo),    loadLut(T.eHiSigned), loadLut(T.loBase), loadLut(T.loSteps),
@@ -177,7 +234,7 @@ CORVANE_AVX512 inline void overRow(Pixel* d, const Pixel* s, int n, int opacity,
             scalar(d + i, s + i, count, opacity);
             continue;
         }
-        __m512i out = Linear ? linearOverOpaque(D, S, a) : gammaOverOpaque(L, D, S, a);
+        __m512i out = Linear ? linearOverOpaque(D, S, a) : gammaOverOpaque(L, ix, D, S, a);
         out = _mm512_mask_mov_epi32(D, part, out);
         out = _mm512_mask_mov_epi32(out, full, S);
         _mm512_mask_storeu_epi32(d + i, in, out);
