@@ -191,10 +191,46 @@ CORVANE_AVX512 inline __m512i linearOverOpaque(__m512i D, __m512i S, __m512i a)
     return _mm512_mask_blend_epi8(kAlphaBytes, _mm512_packus_epi16(w01, w23), D);
 }
 
-// The shared loop: blocks of sixteen, the last one masked. Blocks whose
-// pixels are all left alone or all copied cost a compare; a block with a
-// partly transparent destination under a partly transparent source goes to
-// the scalar kernel.
+// Sixteen pixels (fewer at the end of a row, Tail): blocks whose pixels are
+// all left alone or all copied cost a compare; a block with a partly
+// transparent destination under a partly transparent source goes to the
+// scalar kernel. Whole blocks use plain loads and stores (masked stores are
+// slow on some processors).
+template <bool Linear, bool Tail>
+CORVANE_AVX512 inline void overBlock(Pixel* d, const Pixel* s, int count, int opacity, RowFn scalar,
+                                     const GammaLuts& L, const Indices& ix)
+{
+    const __m512i zero = _mm512_setzero_si512(), v255 = _mm512_set1_epi32(255);
+    const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
+    const __mmask16 in = Tail ? __mmask16((1u << count) - 1) : __mmask16(0xFFFF);
+    const __m512i S = Tail ? _mm512_maskz_loadu_epi32(in, s) : _mm512_loadu_si512(s);
+    const __m512i a = scaledAlpha(S, opacity, _mm512_set1_epi32(opacity + 1));
+    const __mmask16 none = _mm512_cmpeq_epi32_mask(a, zero);
+    if (none == 0xFFFF)
+        return;
+    const __mmask16 full = _mm512_cmpeq_epi32_mask(a, v255); // source alpha 255 at opacity 255
+    if (!Tail && full == 0xFFFF) {
+        _mm512_storeu_si512(d, S);
+        return;
+    }
+    const __m512i D = Tail ? _mm512_maskz_loadu_epi32(in, d) : _mm512_loadu_si512(d);
+    const __mmask16 part = __mmask16(~(none | full));
+    __m512i out = D;
+    if (part) {
+        const __mmask16 dOpaque = _mm512_cmpeq_epi32_mask(_mm512_and_si512(D, opaque), opaque);
+        if (part & ~dOpaque) {
+            scalar(d, s, count, opacity);
+            return;
+        }
+        out = _mm512_mask_mov_epi32(D, part, Linear ? linearOverOpaque(D, S, a) : gammaOverOpaque(L, ix, D, S, a));
+    }
+    out = _mm512_mask_mov_epi32(out, full, S);
+    if (Tail)
+        _mm512_mask_storeu_epi32(d, in, out);
+    else
+        _mm512_storeu_si512(d, out);
+}
+
 template <bool Linear>
 CORVANE_AVX512 inline void overRow(Pixel* d, const Pixel* s, int n, int opacity, RowFn scalar)
 {
@@ -207,38 +243,11 @@ CORVANE_AVX512 inline void overRow(Pixel* d, const Pixel* s, int n, int opacity,
         L = {loadLut(T.eLo),    loadLut(T.eHiSigned), loadLut(T.loBase), loadLut(T.loSteps),
              loadLut(T.hiBase), loadLut(T.hiStep1),   loadLut(T.hiStep2)};
     }
-    const __m512i o1 = _mm512_set1_epi32(opacity + 1);
-    const __m512i zero = _mm512_setzero_si512(), v255 = _mm512_set1_epi32(255);
-    const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
-    for (int i = 0; i < n; i += 16) {
-        const int count = n - i < 16 ? n - i : 16;
-        const __mmask16 in = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1);
-        const __m512i S = _mm512_maskz_loadu_epi32(in, s + i);
-        const __m512i a = scaledAlpha(S, opacity, o1);
-        const __mmask16 none = _mm512_cmpeq_epi32_mask(a, zero);
-        if (none == 0xFFFF)
-            continue;
-        const __mmask16 full = _mm512_cmpeq_epi32_mask(a, v255); // source alpha 255 at opacity 255
-        if ((full | ~in) == 0xFFFF) {
-            _mm512_mask_storeu_epi32(d + i, in, S);
-            continue;
-        }
-        const __mmask16 part = __mmask16(~(none | full));
-        if (!part) {
-            _mm512_mask_storeu_epi32(d + i, full, S);
-            continue;
-        }
-        const __m512i D = _mm512_maskz_loadu_epi32(in, d + i);
-        const __mmask16 dOpaque = _mm512_cmpeq_epi32_mask(_mm512_and_si512(D, opaque), opaque);
-        if (part & ~dOpaque) {
-            scalar(d + i, s + i, count, opacity);
-            continue;
-        }
-        __m512i out = Linear ? linearOverOpaque(D, S, a) : gammaOverOpaque(L, ix, D, S, a);
-        out = _mm512_mask_mov_epi32(D, part, out);
-        out = _mm512_mask_mov_epi32(out, full, S);
-        _mm512_mask_storeu_epi32(d + i, in, out);
-    }
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        overBlock<Linear, false>(d + i, s + i, 16, opacity, scalar, L, ix);
+    if (i < n)
+        overBlock<Linear, true>(d + i, s + i, n - i, opacity, scalar, L, ix);
 }
 
 CORVANE_AVX512 void gammaOverAvx512(Pixel* d, const Pixel* s, int n, int opacity)
