@@ -1,12 +1,12 @@
 // corvane-cli text: the text designer's picture without the window.
 #include "cli/cli.h"
 
+#include "app/data_folders.h"
 #include "app/profile_layout.h"
 #include "designers/text_layer.h"
 #include "imaging/texture.h"
 #include "template/template_io.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -41,14 +41,14 @@ int takeWord(ArgReader& r, const char* name, const QStringList& words, int fallb
     return i;
 }
 
-// A bare name is a texture of the "Textures" folder beside the program, as
+// A bare name is a texture of the program's "Textures" data folder, as
 // text layers name theirs; anything with a folder is that file, as chosen in
 // the designer's texture dialog.
 Bitmap readTexture(const QString& name)
 {
     QString path = name;
     if (QFileInfo(name).fileName() == name) {
-        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Textures"));
+        const QString folder = QDir(dataFolder()).filePath(QStringLiteral("Textures"));
         path = textureFilePath(folder, name);
         if (path.isEmpty())
             throw UsageError(QStringLiteral("--texture: \"%1\" is not a texture name").arg(name));

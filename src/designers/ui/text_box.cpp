@@ -1,5 +1,6 @@
 #include "designers/ui/text_box.h"
 
+#include "app/data_folders.h"
 #include "app/export.h"
 #include "app/ui/prompts.h"
 #include "imaging/texture.h"
@@ -10,10 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -86,7 +85,7 @@ TTextBox::TTextBox(TGradBox* gradBox, TDoubleG* doubleG, QSize overlaySize, QWid
     setObjectName(QStringLiteral("TextBox"));
     setWindowTitle(QStringLiteral("Insert Text"));
     setModal(true);
-    TexturesFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Textures"));
+    TexturesFolder = QDir(dataFolder()).filePath(QStringLiteral("Textures"));
     const TextDesign start;
 
     Pages = new QTabWidget(this);

@@ -41,7 +41,7 @@ public:
     // ---- what the main window hands in
     // Repaints the main preview (nothing when unset).
     std::function<void()> repaintPreview;
-    // The "Textures" folder beside the program: where the texture dialog
+    // The program's "Textures" data folder: where the texture dialog
     // starts and where layers' textures are read by name.
     QString TexturesFolder;
 
