@@ -313,9 +313,30 @@ namespace {
 
 enum class Kind { Set, Gamma, Linear, Special };
 
+// A top-left corner in target coordinates. 64-bit: a layer may sit anywhere
+// an int reaches, and the stack's position or the flattened rectangle is
+// added to that.
+struct Place {
+    qint64 x = 0, y = 0;
+};
+
+// The part of a picture of `size` placed at `pos` that lies inside `clip`,
+// in 64-bit arithmetic so that no position wraps; empty when they do not
+// meet. The result lies inside clip, so it fits a QRect.
+QRect overlap(Place pos, QSize size, const QRect& clip)
+{
+    const qint64 left = std::max<qint64>(pos.x, clip.left());
+    const qint64 top = std::max<qint64>(pos.y, clip.top());
+    const qint64 right = std::min<qint64>(pos.x + size.width(), qint64(clip.left()) + clip.width());
+    const qint64 bottom = std::min<qint64>(pos.y + size.height(), qint64(clip.top()) + clip.height());
+    if (left >= right || top >= bottom)
+        return QRect();
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
 struct DrawItem {
     const Bitmap* bitmap;
-    QPoint pos; // top-left corner in target coordinates
+    Place pos; // top-left corner in target coordinates
     int opacity;
     Kind kind;
     BlendOperation op;
@@ -331,7 +352,7 @@ void dropHiddenItems(std::vector<DrawItem>& items, const QRect& area)
     for (size_t k = items.size(); k-- > 1;) {
         const DrawItem& it = items[k];
         if (it.opaque && it.opacity >= 255 && it.kind != Kind::Special &&
-            QRect(it.pos, it.bitmap->size()).contains(area)) {
+            overlap(it.pos, it.bitmap->size(), area) == area) {
             items.erase(items.begin(), items.begin() + std::ptrdiff_t(k));
             return;
         }
@@ -346,15 +367,15 @@ struct Target {
 
 void drawRows(const DrawItem& it, const Target& out, const QRect& clip, int y0, int y1)
 {
-    const QRect r = QRect(it.pos, it.bitmap->size()).intersected(clip);
+    const QRect r = overlap(it.pos, it.bitmap->size(), clip);
     if (r.isEmpty())
         return;
     const int top = std::max(r.top(), y0), bottom = std::min(r.bottom() + 1, y1);
     const int n = r.width();
-    const int sx = r.left() - it.pos.x();
+    const int sx = int(r.left() - it.pos.x);
     for (int y = top; y < bottom; ++y) {
         Pixel* d = out.row(y) + r.left();
-        const Pixel* s = it.bitmap->row(y - it.pos.y()) + sx;
+        const Pixel* s = it.bitmap->row(int(y - it.pos.y)) + sx;
         switch (it.kind) {
         case Kind::Set: SetRow(d, s, n, it.opacity); break;
         case Kind::Gamma: GammaOverRow(d, s, n, it.opacity); break;
@@ -398,7 +419,7 @@ namespace {
 // What to draw for layers first..last placed at origin: pre-composed ranges
 // stand for their layers, hidden and fully transparent layers are left out.
 // With setFirst the first index of the range is set rather than laid over.
-std::vector<DrawItem> planItems(const LayeredBitmap& stack, int first, int last, QPoint origin, bool setFirst)
+std::vector<DrawItem> planItems(const LayeredBitmap& stack, int first, int last, Place origin, bool setFirst)
 {
     const auto& ranges = stack.ranges();
     std::vector<DrawItem> items;
@@ -410,16 +431,17 @@ std::vector<DrawItem> planItems(const LayeredBitmap& stack, int first, int last,
             // A transparent range adds nothing, also as the set bottom of a
             // flattened picture (which starts transparent).
             if (!range->area.isEmpty())
-                items.push_back({&range->picture, origin + range->area.topLeft(), 255, set ? Kind::Set : Kind::Gamma,
-                                 BlendOperation::Normal, range->opaque});
+                items.push_back({&range->picture, Place{origin.x + range->area.left(), origin.y + range->area.top()},
+                                 255, set ? Kind::Set : Kind::Gamma, BlendOperation::Normal, range->opaque});
             i = range->last + 1;
             continue;
         }
         const int o = stack.layerOpacity(i);
         if (stack.layerVisible(i) && o != 0) {
             const BlendOperation op = stack.blendOperation(i);
-            items.push_back({&stack.layerBitmap(i), origin + stack.layerOffset(i), o, set ? Kind::Set : kindOf(op), op,
-                             stack.layerFullyOpaque(i)});
+            const QPoint offset = stack.layerOffset(i);
+            items.push_back({&stack.layerBitmap(i), Place{origin.x + offset.x(), origin.y + offset.y()}, o,
+                             set ? Kind::Set : kindOf(op), op, stack.layerFullyOpaque(i)});
         }
         ++i;
     }
@@ -470,7 +492,7 @@ Bitmap FlattenStack(const LayeredBitmap& stack, const QRect& rIn, int first, int
     const int n = stack.layerCount();
     first = std::max(first, 0);
     last = last < 0 ? n - 1 : std::min(last, n - 1);
-    std::vector<DrawItem> items = planItems(stack, first, last, -r.topLeft(), true);
+    std::vector<DrawItem> items = planItems(stack, first, last, Place{-qint64(r.left()), -qint64(r.top())}, true);
     dropHiddenItems(items, out.rect());
     runPlan(items, out, out.rect());
     return out;
@@ -478,7 +500,7 @@ Bitmap FlattenStack(const LayeredBitmap& stack, const QRect& rIn, int first, int
 
 void DrawStack(const LayeredBitmap& stack, Bitmap& target, int x, int y, const QRect& clip)
 {
-    QRect area = QRect(x, y, stack.width(), stack.height()).intersected(target.rect());
+    QRect area = overlap(Place{x, y}, stack.size(), target.rect());
     if (!clip.isNull())
         area = area.intersected(clip);
     if (area.isEmpty())
@@ -488,11 +510,13 @@ void DrawStack(const LayeredBitmap& stack, Bitmap& target, int x, int y, const Q
     for (int i = 0; i < n && !special; ++i)
         special = stack.layerVisible(i) && isSpecialOperation(stack.blendOperation(i));
     if (special) {
-        const Bitmap flat = FlattenStack(stack, area.translated(-x, -y));
-        runPlan({{&flat, area.topLeft(), 255, Kind::Gamma, BlendOperation::Normal}}, target, area);
+        // The area lies on the stack, so its place in stack coordinates fits an int.
+        const QRect onStack(int(area.left() - qint64(x)), int(area.top() - qint64(y)), area.width(), area.height());
+        const Bitmap flat = FlattenStack(stack, onStack);
+        runPlan({{&flat, Place{area.left(), area.top()}, 255, Kind::Gamma, BlendOperation::Normal}}, target, area);
         return;
     }
-    std::vector<DrawItem> items = planItems(stack, 0, n - 1, QPoint(x, y), false);
+    std::vector<DrawItem> items = planItems(stack, 0, n - 1, Place{x, y}, false);
     dropHiddenItems(items, area);
     runPlan(items, target, area);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace corvane;
 
 namespace {
@@ -127,6 +129,37 @@ TEST(LayeredBitmap, OffsetsClipAtNegativeAndFarPositions)
     EXPECT_EQ(t.pixel(5, 9), grey(0));
     EXPECT_EQ(t.pixel(4, 6), grey(0));
     DrawStack(s, t, 1000, -1000); // nothing to do
+}
+
+TEST(LayeredBitmap, OffsetsAtTheEndsOfTheIntRangeNeitherWrapNorCrash)
+{
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const QPoint offsets[] = {{2147483600, 2147483600}, {kMax, kMax}, {kMin, kMin}, {kMin, 30}, {30, kMax},
+                              {kMax - 50, 0}, {0, kMin + 1}};
+    const QPoint placements[] = {{0, 0}, {16, 21}, {-16, -21}};
+    for (const bool special : {false, true}) {
+        for (const QPoint offset : offsets) {
+            SCOPED_TRACE(testing::Message() << offset.x() << "," << offset.y() << (special ? " special" : ""));
+            LayeredBitmap s(550, 350);
+            s.addLayer(Bitmap(100, 100, grey(255)), offset);
+            s.addLayer(Bitmap(10, 10, grey(200, 128)), offset);
+            if (special)
+                s.setBlendOperation(1, BlendOperation::Multiply);
+            for (const QPoint at : placements) {
+                Bitmap drawn(550, 350, grey(0));
+                DrawStack(s, drawn, at.x(), at.y());
+                EXPECT_EQ(drawn, Bitmap(550, 350, grey(0)));
+            }
+            EXPECT_EQ(FlattenStack(s, QRect(16, 21, 520, 260)), Bitmap(520, 260));
+            EXPECT_EQ(FlattenStack(s), Bitmap(550, 350));
+        }
+    }
+    // Far off, but where a rectangle reaches the layer, its pixels are there.
+    LayeredBitmap s(550, 350);
+    s.addLayer(test::coordinates(100, 100), {2147483600, kMin});
+    const Bitmap far = FlattenStack(s, QRect(2147483620, kMin + 5, 20, 20));
+    EXPECT_EQ(far.pixel(0, 0), test::coordinates(100, 100).pixel(20, 5));
+    EXPECT_EQ(far.pixel(19, 19), test::coordinates(100, 100).pixel(39, 24));
 }
 
 TEST(LayeredBitmap, DrawStackSpecialModeUsesFlattenedPicture)
