@@ -114,15 +114,36 @@ constexpr std::array<uint8_t, 256> kEscapeKind = [] {
     return t;
 }();
 
+// A name as the reader reads it back: escaped like a value, and also the
+// bytes that would end the name there (blanks, "/", "="), and a leading "!"
+// or "?" that would make the tag read as a comment, CDATA section or
+// processing instruction. Names made of letters, digits and the like come out
+// unchanged.
+void appendXmlName(QByteArray& out, QByteArrayView name)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const auto c = uint8_t(name[i]);
+        const bool ends = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '=';
+        const bool opens = i == 0 && (c == '!' || c == '?');
+        if (ends || opens) {
+            const char ref[6] = {'&', '#', 'x', hex[c >> 4], hex[c & 15], ';'};
+            out.append(ref, 6);
+        } else {
+            appendXmlEscaped(out, name.sliced(i, 1));
+        }
+    }
+}
+
 void writeElement(QByteArray& out, const XmlElement& e, int level)
 {
     const auto indent = [&] { out.append(qsizetype(level) * 2, ' '); };
     indent();
     out += '<';
-    appendXmlEscaped(out, e.name);
+    appendXmlName(out, e.name);
     for (const XmlAttribute& a : e.attributes) {
         out += ' ';
-        out += a.name;
+        appendXmlName(out, a.name);
         out += "=\"";
         appendXmlEscaped(out, a.value);
         out += '"';
@@ -140,7 +161,7 @@ void writeElement(QByteArray& out, const XmlElement& e, int level)
         appendXmlEscaped(out, e.value);
     }
     out += "</";
-    appendXmlEscaped(out, e.name);
+    appendXmlName(out, e.name);
     out += ">\r\n";
 }
 
@@ -179,9 +200,9 @@ QByteArray writeXml(const XmlDocument& document)
     QByteArray out;
     out.reserve(4096);
     out += "<?xml version=\"";
-    out += document.version;
+    appendXmlEscaped(out, document.version);
     out += "\" encoding=\"";
-    out += document.encoding;
+    appendXmlEscaped(out, document.encoding);
     out += "\"?>\r\n";
     writeElement(out, document.root, 0);
     return out;

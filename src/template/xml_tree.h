@@ -6,7 +6,11 @@
 // Text is kept as bytes and stored byte for byte: the writer escapes the
 // bytes 22, 26, 27, 3C, 3E hex as "&quot;", "&amp;", "&apos;", "&lt;",
 // "&gt;" and every byte 80..FF hex as "&#xHH;", in element names, element
-// values and attribute values; the reader gives those bytes back. QString
+// values and attribute values; the reader gives those bytes back. In element
+// and attribute names the writer also writes the bytes that would end a name
+// (blank, tab, CR, LF, "/", "=") and a leading "!" or "?" as "&#xHH;", and
+// it escapes the declaration's values like values, so that every document
+// the reader accepts is written back readable, as the same tree. QString
 // helpers convert with UTF-8.
 //
 // Written form: the declaration and CR LF, then one element per line,

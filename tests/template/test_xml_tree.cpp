@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace corvane;
 
 namespace {
@@ -26,6 +28,28 @@ std::string readError(const QByteArray& text)
         return e.message().toStdString();
     }
     return "(no error)";
+}
+
+// Up to maxLength bytes of any value (at least minLength).
+QByteArray randomBytes(std::mt19937& random, int minLength, int maxLength)
+{
+    QByteArray b(std::uniform_int_distribution<int>(minLength, maxLength)(random), '\0');
+    for (char& c : b)
+        c = char(random() & 0xFF);
+    return b;
+}
+
+XmlElement randomElement(std::mt19937& random, int depth)
+{
+    XmlElement e(randomBytes(random, 1, 6));
+    for (int i = int(random() % 3); i > 0; --i)
+        e.addAttribute(randomBytes(random, 1, 4), randomBytes(random, 0, 6));
+    if (depth > 0 && random() % 2)
+        for (int i = 1 + int(random() % 3); i > 0; --i)
+            e.addChild(randomElement(random, depth - 1));
+    else
+        e.value = randomBytes(random, 0, 8);
+    return e;
 }
 
 } // namespace
@@ -108,6 +132,40 @@ TEST(XmlTree, ReaderAcceptsWhatOtherWritersProduce)
     EXPECT_TRUE(doc.root.value.isEmpty());
     // The declaration's values are written back.
     EXPECT_TRUE(writeXml(doc).startsWith("<?xml version=\"1.1\" encoding=\"UTF-8\"?>\r\n<Root>\r\n"));
+}
+
+TEST(XmlTree, WhatTheReaderAcceptsIsWrittenBackReadable)
+{
+    // References the reader decodes, in names and in the declaration, to
+    // bytes that would end a name, start a comment or close a quote.
+    const QByteArray documents[] = {
+        "<?xml version=\"1.0\"?><Corvane><My&#x20;Title><Text>x</Text></My&#x20;Title></Corvane>",
+        "<?xml version=\"1&quot;0\" encoding=\"a&lt;b&#x3F;&gt;\"?><A/>",
+        "<A a&#x3D;b=\"1\" x&#x20;y=\"2\" &#x2F;s=\"3\" q&quot;=\"4\" &#x3E;=\"5\"/>",
+        "<R><&#x21;--c/><&#x3F;pi/><&#x21;[CDATA[x/><a&#x2F;b/><t&#9;n&#xA;/><&#xC3;&#xA9;/><a!?/></R>",
+        "<R><v>  </v><w>&#xD;&#xA;&amp;]]&gt;</w><x a=\"&#9;'&quot;\"/></R>",
+    };
+    for (const QByteArray& text : documents) {
+        SCOPED_TRACE(text.toStdString());
+        const XmlDocument read = readXml(text, QStringLiteral("in.xml"));
+        const QByteArray written = writeXml(read);
+        EXPECT_EQ(readError(written), "(no error)") << written.toStdString();
+        EXPECT_EQ(readXml(written, QStringLiteral("out.xml")), read);
+    }
+    // The first one keeps its element name with the blank.
+    EXPECT_EQ(readXml(writeXml(readXml(documents[0], "in.xml")), "out.xml").root.children[0].name, "My Title");
+
+    // Any bytes in names, values and the declaration come back (seeded).
+    std::mt19937 random(14);
+    for (int i = 0; i < 300; ++i) {
+        XmlDocument doc;
+        doc.version = randomBytes(random, 0, 4);
+        doc.encoding = randomBytes(random, 0, 4);
+        doc.root = randomElement(random, 3);
+        const QByteArray written = writeXml(doc);
+        ASSERT_EQ(readError(written), "(no error)") << written.toStdString();
+        ASSERT_EQ(readXml(written, QStringLiteral("x.xml")), doc) << written.toStdString();
+    }
 }
 
 TEST(XmlTree, TreeEditing)
