@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <system_error>
 #include <vector>
 
 namespace corvane::cli {
@@ -16,9 +20,20 @@ namespace {
 
 const char* const kUsage = "pak list PACKAGE | pak extract PACKAGE FOLDER [MEMBER]... | pak add PACKAGE FILE...";
 
+// A member name for messages: quoted, and with bytes from 80 hex up written
+// "\xHH" when it is not UTF-8 text.
 QString shown(const QByteArray& name)
 {
-    return QStringLiteral("\"%1\"").arg(QString::fromUtf8(name));
+    if (QByteArrayView(name).isValidUtf8())
+        return QStringLiteral("\"%1\"").arg(QString::fromUtf8(name));
+    QString text;
+    for (char c : name) {
+        if (uint8_t(c) >= 0x80)
+            text += QStringLiteral("\\x") + QString::number(uint8_t(c), 16).toUpper();
+        else
+            text += QLatin1Char(c);
+    }
+    return QStringLiteral("\"%1\"").arg(text);
 }
 
 // A member name taken from a package is used as a file name only.
@@ -26,6 +41,55 @@ bool isPlainFileName(const QByteArray& name)
 {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\') &&
            !name.contains(':');
+}
+
+// The file name a member is extracted to: its name when that is UTF-8 text;
+// otherwise the name with every byte from 80 hex up, and "%", written as
+// "%XX", so that different names stay different files.
+QString extractedFileName(const QByteArray& name)
+{
+    if (QByteArrayView(name).isValidUtf8())
+        return QString::fromUtf8(name);
+    QString out;
+    for (char c : name) {
+        const auto u = uint8_t(c);
+        if (u >= 0x80 || c == '%')
+            out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += QLatin1Char(c);
+    }
+    return out;
+}
+
+// Writes the bytes under `target` without following a link there: they go
+// to a new temporary file beside it, which is then renamed over the name (a
+// rename replaces a link itself, never what it points to). A failure leaves
+// any previous file as it was.
+void writeWithoutFollowing(const QString& target, QByteArrayView data)
+{
+    QTemporaryFile file(QFileInfo(target).dir().filePath(QStringLiteral(".corvane-extract-XXXXXX")));
+    const auto fail = [&](const QString& why) {
+        throw Failure(QStringLiteral("\"%1\": cannot be written (%2)").arg(target, why));
+    };
+    if (!file.open())
+        fail(file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    // A short write is retried, so that a failing one reports the system's reason.
+    for (qsizetype done = 0; done < data.size();) {
+        const qint64 n = file.write(data.data() + done, data.size() - done);
+        if (n <= 0)
+            fail(file.errorString());
+        done += qsizetype(n);
+    }
+    if (!file.flush())
+        fail(file.errorString());
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(), QFile::encodeName(target).toStdString(),
+                            error);
+    if (error)
+        fail(QString::fromLocal8Bit(error.message()));
+    file.setAutoRemove(false);
 }
 
 int list(const QStringList& pos, Io& io)
@@ -58,7 +122,8 @@ int extract(const QStringList& pos, Io& io)
             const int i = p.indexOf(name);
             if (i < 0)
                 throw Failure(QStringLiteral("%1 has no member \"%2\"").arg(pos[0], name));
-            chosen.push_back(i);
+            if (std::find(chosen.begin(), chosen.end(), i) == chosen.end())
+                chosen.push_back(i);
         }
     } else {
         for (int i = 0; i < p.memberCount(); ++i) {
@@ -73,16 +138,35 @@ int extract(const QStringList& pos, Io& io)
         if (!isPlainFileName(p.entry(i).name))
             throw Failure(QStringLiteral("%1: the member name %2 is not a plain file name; nothing was extracted")
                               .arg(pos[0], shown(p.entry(i).name)));
+    // Every member gets a file of its own, and no file is written through a
+    // link that is already there.
+    std::map<QString, int> byFile;
+    for (int i : chosen) {
+        const QString file = extractedFileName(p.entry(i).name);
+        const auto [other, fresh] = byFile.emplace(file, i);
+        if (!fresh)
+            throw Failure(QStringLiteral("%1: the members %2 (entry %3) and %4 (entry %5) would both be extracted as "
+                                         "\"%6\"; nothing was extracted")
+                              .arg(pos[0], shown(p.entry(other->second).name), QString::number(other->second),
+                                   shown(p.entry(i).name), QString::number(i), file));
+        const QString target = folder.filePath(file);
+        if (QFileInfo(target).isSymLink())
+            throw Failure(QStringLiteral("\"%1\" is a symbolic link; extracted files are not written through links, "
+                                         "nothing was extracted")
+                              .arg(target));
+    }
     if (!QDir().mkpath(folder.path()))
         throw Failure(QStringLiteral("\"%1\": the folder cannot be created").arg(folder.path()));
 
     for (int i : chosen) {
-        const QString target = folder.filePath(QString::fromUtf8(p.entry(i).name));
-        QSaveFile file(target);
+        const QString file = extractedFileName(p.entry(i).name);
+        const QString target = folder.filePath(file);
         const QByteArrayView data = p.memberView(i);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data.data(), data.size()) != data.size() || !file.commit())
-            throw Failure(QStringLiteral("\"%1\": cannot be written (%2)").arg(target, file.errorString()));
-        io.out << "extracted " << target << " (" << data.size() << " bytes)\n";
+        writeWithoutFollowing(target, data);
+        io.out << "extracted " << target << " (" << data.size() << " bytes)";
+        if (file != QString::fromUtf8(p.entry(i).name))
+            io.out << ", renamed: the member name " << shown(p.entry(i).name) << " is not UTF-8 text";
+        io.out << "\n";
     }
     return kExitOk;
 }

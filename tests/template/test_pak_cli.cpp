@@ -92,3 +92,55 @@ TEST(CliPak, ErrorsAreClearAndWriteNothing)
     EXPECT_FALSE(QFile::exists(dir.filePath("escape.txt")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4); // no temporary files left
 }
+
+TEST(CliPak, ExtractGivesEveryMemberItsOwnFileAndNeverFollowsALink)
+{
+    QTemporaryDir dir;
+    const auto package = [&](const QString& file, std::initializer_list<std::pair<QByteArray, QByteArray>> members) {
+        TemplatePackage p;
+        for (const auto& [name, data] : members)
+            p.addMember(QByteArrayView(name), data);
+        p.save(dir.filePath(file));
+        return dir.filePath(file);
+    };
+
+    // Names that are not UTF-8 would read alike; they are renamed, and said so.
+    const QString odd = package("odd.cvt", {{"\xFF.txt", "first"}, {"\xFE.txt", "second"}, {"100%.txt", "third"}});
+    auto r = runCli({"pak", "extract", odd, dir.filePath("odd")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(dir.filePath("odd")).entryList(QDir::Files, QDir::Name), QStringList({"%FE.txt", "%FF.txt", "100%.txt"}));
+    EXPECT_EQ(readFile(dir.filePath("odd/%FF.txt")), "first");
+    EXPECT_EQ(readFile(dir.filePath("odd/%FE.txt")), "second");
+    EXPECT_TRUE(r.out.contains("extracted " + dir.filePath("odd/%FE.txt") +
+                               " (6 bytes), renamed: the member name \"\\xFE.txt\" is not UTF-8 text"))
+        << r.out.toStdString();
+
+    // Refused before anything is written: the folder and what links point to stay as they were.
+    writeFile(dir.filePath("secret.txt"), "mine");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("links")));
+    ASSERT_TRUE(QFile::link(dir.filePath("secret.txt"), dir.filePath("links/a.txt")));
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere.txt"), dir.filePath("links/c.txt")));
+    struct Case {
+        const char* label;
+        QString package, folder;
+        const char* message;
+    } cases[] = {
+        {"same file twice", package("same.cvt", {{"b.txt", "b"}, {"%FF.txt", "x"}, {"\xFF.txt", "y"}}),
+         dir.filePath("same"),
+         "the members \"%FF.txt\" (entry 1) and \"\\xFF.txt\" (entry 2) would both be extracted as \"%FF.txt\""},
+        {"link to a file", package("link.cvt", {{"b.txt", "b"}, {"a.txt", "evil"}}), dir.filePath("links"),
+         "links/a.txt\" is a symbolic link; extracted files are not written through links"},
+        {"dangling link", package("dangling.cvt", {{"b.txt", "b"}, {"c.txt", "evil"}}), dir.filePath("links"),
+         "links/c.txt\" is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        r = runCli({"pak", "extract", c.package, c.folder});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(QDir(c.folder).filePath("b.txt")));
+    }
+    EXPECT_EQ(readFile(dir.filePath("secret.txt")), "mine");
+    EXPECT_FALSE(QFile::exists(dir.filePath("nowhere.txt")));
+    EXPECT_EQ(QDir(dir.filePath("links")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 2);
+}
