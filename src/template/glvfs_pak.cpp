@@ -235,11 +235,18 @@ void TemplatePackage::save(const QString& path) const
         file.cancelWriting();
         throw TemplateError(QStringLiteral("%1 - The file cannot be written: %2").arg(path, why));
     };
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that every failing write is seen here with the system's
+    // reason ("No space left on device"), not later in commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(file.errorString());
     const auto put = [&](QByteArrayView bytes) {
-        if (!bytes.isEmpty() && file.write(bytes.data(), bytes.size()) != bytes.size())
-            fail(file.errorString());
+        // A short write says nothing of why; the next one fails with the reason.
+        for (qsizetype done = 0; done < bytes.size();) {
+            const qint64 n = file.write(bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                fail(file.errorString());
+            done += qsizetype(n);
+        }
     };
     put(headerBytes(qint32(m_dataEnd), qint32(m_entries.size() * kEntrySize)));
     for (size_t i = 0; i < m_entries.size(); ++i)

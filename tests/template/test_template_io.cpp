@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 using namespace corvane;
 using corvane::test::readFile;
 using corvane::test::writeFile;
@@ -411,6 +417,37 @@ TEST(TemplateIo, FailedSaveKeepsThePreviousFileAndTheFlag)
     EXPECT_TRUE(d.DocumentModified);
     EXPECT_EQ(d.Package.FileName(), path);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.cvt"}); // no temporary left
+}
+
+TEST(TemplateIo, FailingWritesSayWhyAndKeepThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.cvt");
+    Document d;
+    SaveTemplate(d, path);
+    const QByteArray previous = readFile(path);
+    d.addLayer(test::photoLike(300, 300, 8), {}, 255, "Noise", "Noise", ImageLayer);
+
+    // A file size limit makes the writes fail part way, as a full disk does.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message = "(no error)";
+    try {
+        SaveTemplate(d, path);
+    } catch (const TemplateError& e) {
+        message = e.message().toStdString();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_NE(message.find(path.toStdString()), std::string::npos) << message;
+    EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+    EXPECT_EQ(readFile(path), previous);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.cvt"});
 }
 
 TEST(TemplateIo, FileNamesAndTextureNames)

@@ -10,7 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +165,43 @@ TEST(TemplateCli, ErrorsWriteNothing)
     QFile check(dir.filePath("existing.cvt"));
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), "previous");
+}
+
+TEST(TemplateCli, AFullDiskIsNamedAndKeepsThePreviousFile)
+{
+    // A small file system of its own, mounted in a private namespace.
+    QTemporaryDir dir;
+    Document d;
+    const QString previous = makeTemplate(dir, d);
+    const QString big = dir.filePath("big.cvt");
+    Bitmap noise(400, 400);
+    std::mt19937 random(9);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            noise.setPixel(x, y, Pixel(uint8_t(random()), uint8_t(random()), uint8_t(random())));
+    d.addLayer(noise, {}, 255, "Noise", "Noise", ImageLayer); // some 480 KB that do not compress
+    SaveTemplate(d, big);
+    const QString mount = dir.filePath("full");
+    ASSERT_TRUE(QDir().mkpath(mount));
+    // Room for the previous file and 128 KB more.
+    const QString size = QString::number(QFileInfo(previous).size() / 1024 + 128) + "k";
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=$5 tmpfs \"$1\" || exit 99\n"
+        "cp \"$2\" \"$1/out.cvt\"\n"
+        "\"$3\" convert \"$4\" \"$1/out.cvt\"\n"
+        "echo \"exit $?\"\n"
+        "cmp -s \"$2\" \"$1/out.cvt\" && echo kept\n"
+        "ls -A \"$1\"\n");
+    QProcess p;
+    p.start("unshare",
+            {"-rm", "sh", "-c", script, "sh", mount, previous, test::binDir() + "/corvane-cli", big, size});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    if (p.exitCode() == 99 || p.error() == QProcess::FailedToStart)
+        GTEST_SKIP() << "no private mount namespace here";
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(mount + "/out.cvt - The file cannot be written: No space left on device")) << err.toStdString();
+    EXPECT_EQ(out, "exit 1\nkept\nout.cvt\n") << out.toStdString();
 }
 
 TEST(TemplateCli, SampleIsATemplateRenderedFromItself)
