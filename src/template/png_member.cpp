@@ -6,6 +6,7 @@
 
 #include "imaging/layered_bitmap.h"
 #include "imaging/parallel.h"
+#include "template/png_chunks.h"
 
 #include <cstring>
 #include <exception>
@@ -103,6 +104,7 @@ Bitmap decodePngMember(QByteArrayView data, const QString& what)
                                 .arg(what)
                                 .arg(size->width())
                                 .arg(size->height()));
+    checkPngChunks(data, what);
     QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

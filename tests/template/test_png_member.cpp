@@ -38,6 +38,15 @@ QByteArray pngClaiming(quint32 w, quint32 h)
     return QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", {}) + chunk("IEND", {});
 }
 
+// A small valid PNG whose chunk `type` after the header claims `claimed`
+// bytes while only a few follow: 71 bytes in all for "zTXt".
+QByteArray pngWithLyingChunk(const char* type, quint32 claimed)
+{
+    const QByteArray head = pngClaiming(2, 2).left(8 + 25);
+    return head + be32(claimed) + QByteArray(type) + QByteArray("Comment\0\0x\x9c\x03\0\0\0\0\x01", 18) +
+           chunk("IEND", {});
+}
+
 std::string decodeError(const QByteArray& data)
 {
     try {
@@ -103,9 +112,26 @@ TEST(PngMember, RefusesWhatIsNotAReasonablePng)
          "\"t.cvt\" member \"Layer.png\": the picture claims 2147483647 x 1 pixels, which is empty or too large"},
         {"zero width", pngClaiming(0, 10),
          "\"t.cvt\" member \"Layer.png\": the picture claims 0 x 10 pixels, which is empty or too large"},
+        // Chunks whose length field claims more than the member holds are refused
+        // before the decoder allocates for them.
+        {"zTXt bomb", pngWithLyingChunk("zTXt", 1800000000),
+         "\"t.cvt\" member \"Layer.png\": the PNG chunk zTXt (number 1) claims 1800000000 bytes, but only 26 bytes "
+         "of the picture are left"},
+        {"tEXt bomb", pngWithLyingChunk("tEXt", 1800000000), "the PNG chunk tEXt (number 1) claims 1800000000 bytes"},
+        {"iTXt bomb", pngWithLyingChunk("iTXt", 0x7FFFFFFF), "the PNG chunk iTXt (number 1) claims 2147483647 bytes"},
+        {"one byte too long", pngWithLyingChunk("sPLT", 27), "the PNG chunk sPLT (number 1) claims 27 bytes, but only 26 bytes"},
+        {"beyond PNG's limit", pngWithLyingChunk("tEXt", 0xFFFFFFF0), "claims 4294967280 bytes"},
+        {"unnamed chunk", pngWithLyingChunk("\x01\x02\x03\x04", 99), "the PNG chunk 01020304 (number 1) claims 99"},
+        {"cut short", good.left(good.size() - 20), "\"t.cvt\" member \"Layer.png\": the PNG chunk IDAT"},
+        {"cut in a chunk header", good.left(good.size() - 5), "cut off in chunk number"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(decodeError(c.data), c.message) << c.label;
+    for (const Case& c : cases) {
+        const std::string e = decodeError(c.data);
+        EXPECT_NE(e.find(c.message), std::string::npos) << c.label << ": " << e;
+    }
+    EXPECT_EQ(pngWithLyingChunk("zTXt", 1800000000).size(), 71);
+    // The same chunk with an honest length is read.
+    EXPECT_EQ(decodeError(pngWithLyingChunk("zTXt", 14)).find("claims"), std::string::npos);
     try {
         decodePngMembers({{good, "first"}, {"junk", "second"}, {"junk", "third"}});
         FAIL() << "no error";
@@ -113,8 +139,8 @@ TEST(PngMember, RefusesWhatIsNotAReasonablePng)
         EXPECT_EQ(e.message(), "second: not a PNG picture");
     }
 
-    // Cut short or with an empty image: the decoder's own error, not a crash.
-    for (const QByteArray& broken : {good.left(good.size() - 20), pngClaiming(2, 2)}) {
+    // An empty image: the decoder's own error, not a crash.
+    for (const QByteArray& broken : {pngClaiming(2, 2)}) {
         const std::string e = decodeError(broken);
         EXPECT_EQ(e.rfind("\"t.cvt\" member \"Layer.png\": the PNG picture cannot be read", 0), 0u) << e;
     }

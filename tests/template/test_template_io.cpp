@@ -345,6 +345,9 @@ TEST(TemplateIo, FailedOpenLeavesTheDocumentAsItWas)
     };
     QByteArray hugePng = png;
     hugePng.replace(16, 8, QByteArray("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8)); // 100000 x 100000
+    // A layer picture with a text chunk claiming 1.8 GB in 71 bytes.
+    QByteArray lyingPng = png.left(33) + QByteArray("\x6B\x49\xD2\x00zTXtComment\0\0x\x9c\x03\0\0\0\0\x01", 26) +
+                          png.right(12);
 
     struct Case {
         const char* what;
@@ -371,6 +374,9 @@ TEST(TemplateIo, FailedOpenLeavesTheDocumentAsItWas)
          "Ghost.png"},
         {"bad avatar",
          package({{"Avatar.png", "nope"}, {"info.xml", infoXml("t")}}), "Avatar.png"},
+        {"text chunk bomb",
+         package({{"Ghost.png", lyingPng}, {"info.xml", infoXml("t")}, {"layers.xml", layerXml({{"Ghost", kAllAttrs}})}}),
+         "\"Ghost.png\": the PNG chunk zTXt (number 1) claims 1800000000 bytes"},
     };
 
     // The document holds an opened template with changes on top.
