@@ -3,6 +3,7 @@
 #include <QSize>
 
 #include <map>
+#include <new>
 
 namespace corvane::cli {
 
@@ -57,6 +58,9 @@ int run(const QStringList& args, Io& io)
         code = kExitUsage;
     } catch (const Failure& e) {
         io.err << "corvane-cli " << it->first << ": " << QString::fromStdString(e.what()) << "\n";
+        code = kExitFailure;
+    } catch (const std::bad_alloc&) {
+        io.err << "corvane-cli " << it->first << ": there is not enough memory\n";
         code = kExitFailure;
     } catch (const std::exception& e) {
         io.err << "corvane-cli " << it->first << ": " << QString::fromStdString(e.what()) << "\n";

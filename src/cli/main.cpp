@@ -16,6 +16,9 @@ int main(int argc, char** argv)
         args << QString::fromLocal8Bit(argv[i]);
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
+    // The designer's settings (the template picture budget among them).
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Corvane-T Lite"));
     QTextStream out(stdout), err(stderr);
     corvane::cli::Io io{out, err};
     return corvane::cli::run(args, io);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace corvane {
 
@@ -15,8 +16,9 @@ Bitmap::Bitmap(int width, int height)
 {
     if (width > 0 && height > 0) {
         m_image = QImage(width, height, QImage::Format_ARGB32);
-        if (!m_image.isNull())
-            m_image.fill(0);
+        if (m_image.isNull())
+            throw std::bad_alloc();
+        m_image.fill(0);
     }
 }
 
@@ -30,6 +32,8 @@ Bitmap::Bitmap(const QImage& image)
     if (image.isNull())
         return;
     m_image = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    if (m_image.isNull())
+        throw std::bad_alloc();
 }
 
 void Bitmap::fill(Pixel p)

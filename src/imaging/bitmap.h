@@ -34,6 +34,7 @@ static_assert(sizeof(Pixel) == 4);
 class Bitmap {
 public:
     Bitmap() = default;
+    // The constructors throw std::bad_alloc when the pixels cannot be allocated.
     Bitmap(int width, int height);                 // all pixels transparent
     Bitmap(int width, int height, Pixel fill);
     explicit Bitmap(const QImage& image);          // converted to straight ARGB32

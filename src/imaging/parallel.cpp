@@ -4,8 +4,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -37,6 +39,9 @@ public:
 
     int threads() const { return m_threads; }
 
+    // Runs job(c) for every chunk; an exception thrown by a chunk (out of
+    // memory, say) ends no thread: the other chunks still run, and the first
+    // exception caught is rethrown here afterwards.
     void run(int chunks, const std::function<void(int)>& job)
     {
         std::unique_lock runLock(m_runMutex, std::try_to_lock);
@@ -52,6 +57,7 @@ public:
             m_chunks = chunks;
             m_next.store(0);
             m_pending = chunks;
+            m_error = nullptr;
             ++m_generation;
         }
         m_wake.notify_all();
@@ -59,6 +65,8 @@ public:
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [this] { return m_pending == 0; });
         m_job = nullptr;
+        if (std::exception_ptr error = std::exchange(m_error, nullptr))
+            std::rethrow_exception(error);
     }
 
 private:
@@ -68,8 +76,15 @@ private:
             const int c = m_next.fetch_add(1);
             if (c >= m_chunks)
                 return;
-            (*m_job.load())(c);
+            std::exception_ptr error;
+            try {
+                (*m_job.load())(c);
+            } catch (...) {
+                error = std::current_exception();
+            }
             std::lock_guard lock(m_mutex);
+            if (error && !m_error)
+                m_error = error;
             if (--m_pending == 0)
                 m_done.notify_all();
         }
@@ -101,6 +116,7 @@ private:
     std::atomic<int> m_chunks{0};
     std::atomic<int> m_next{0};
     int m_pending = 0;
+    std::exception_ptr m_error; // the first exception of the running job
     unsigned m_generation = 0;
     bool m_stop = false;
 };

@@ -9,8 +9,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSettings>
 
+#include <algorithm>
+#include <new>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace corvane {
@@ -80,13 +85,20 @@ SavedTemplate buildTemplate(const Document& d)
     else if (hasVisiblePixel(d.AvatarImage))
         out.package.addMember(kAvatarMember, encodePngMember(d.AvatarImage));
 
-    // Layers are encoded side by side; the members are added in layer order,
-    // so the file does not depend on the number of threads.
+    // Layers are encoded side by side, each picture once however many layers
+    // share it; the members are added in layer order, so the file does not
+    // depend on the number of threads.
     const int n = d.layerCount();
+    std::vector<int> encodedAs(static_cast<size_t>(n)); // the first layer with the same pixels
+    std::unordered_map<qint64, int> firstWithPixels;
+    for (int i = 0; i < n; ++i)
+        encodedAs[size_t(i)] = firstWithPixels.emplace(d.DocumentLayers.layerBitmap(i).image().cacheKey(), i).first->second;
     std::vector<QByteArray> pictures(static_cast<size_t>(n));
     std::vector<std::optional<TemplateError>> errors(static_cast<size_t>(n));
     parallelFor(n, 1, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
+            if (encodedAs[size_t(i)] != i)
+                continue;
             try {
                 pictures[size_t(i)] = encodePngMember(d.DocumentLayers.layerBitmap(i));
             } catch (const TemplateError& e) {
@@ -95,11 +107,12 @@ SavedTemplate buildTemplate(const Document& d)
         }
     });
     for (int i = 0; i < n; ++i) {
-        if (errors[size_t(i)])
+        const int e = encodedAs[size_t(i)];
+        if (errors[size_t(e)])
             throw TemplateError(QStringLiteral("The layer \"%1\" cannot be saved: %2")
-                                    .arg(d.DocumentLayers.layerName(i), errors[size_t(i)]->message()));
+                                    .arg(d.DocumentLayers.layerName(i), errors[size_t(e)]->message()));
         const QByteArray member = d.DocumentLayers.layerName(i).toUtf8() + ".png";
-        out.package.addMember(QByteArrayView(member), std::move(pictures[size_t(i)]));
+        out.package.addMember(QByteArrayView(member), pictures[size_t(e)]);
     }
     out.package.addMember(kInfoMember, writeXml(out.textSettings));
     out.package.addMember(kLayersMember, writeXml(out.layersInfo));
@@ -115,12 +128,15 @@ struct LayerRecord {
     int opacity = 255;
     bool visible = true;
     int icon = ImageLayer;
-    Bitmap picture;
+    int member = -1; // the package member holding the picture
 };
 
 class TemplateReader {
 public:
-    TemplateReader(const TemplatePackage& package, const QString& fileName) : m_package(package), m_file(fileName) {}
+    TemplateReader(const TemplatePackage& package, const QString& fileName, qint64 pictureBudget)
+        : m_package(package), m_file(fileName), m_budget(pictureBudget)
+    {
+    }
 
     [[noreturn]] void fail(const QString& what) const
     {
@@ -140,23 +156,60 @@ public:
         return readXml(m_package.memberView(i), memberLabel(name));
     }
 
-    Bitmap picture(int index) const
+    // Decodes the pictures of these members. Members with the same bytes are
+    // one picture, decoded once and shared (pixels are copied only when a
+    // layer is changed). Before anything is decoded, the distinct pictures,
+    // with those decoded before, are checked against the budget by the sizes
+    // their headers claim.
+    void decode(const std::vector<int>& members)
     {
-        return decodePngMember(m_package.memberView(index), memberLabel(m_package.entry(index).name));
+        std::vector<int> fresh;
+        qint64 bytes = 0;
+        for (int m : members) {
+            const int p = pictureOf(m);
+            if (m_pictures.count(p) || std::find(fresh.begin(), fresh.end(), p) != fresh.end())
+                continue;
+            fresh.push_back(p);
+            // A size that is not a PNG's or is beyond the decoder's limit is refused
+            // by the decoder with its own message.
+            if (const std::optional<QSize> size = pngHeaderSize(m_package.memberView(p))) {
+                const qint64 pixels = qint64(size->width()) * size->height();
+                if (pixels <= kMaxPicturePixels)
+                    bytes += pixels * 4;
+            }
+        }
+        if (m_decodedBytes + bytes > m_budget)
+            fail(QStringLiteral("the pictures of the template would take %1 MiB when decoded, more than the %2 MiB "
+                                "allowed (setting \"%3\")")
+                     .arg(QString::number((m_decodedBytes + bytes + (1 << 20) - 1) >> 20),
+                          QString::number(m_budget >> 20), kPictureBudgetKey));
+        std::vector<PngMemberSource> sources;
+        sources.reserve(fresh.size());
+        for (int p : fresh)
+            sources.push_back({m_package.memberView(p), memberLabel(m_package.entry(p).name)});
+        std::vector<Bitmap> decoded = decodePngMembers(sources);
+        for (size_t i = 0; i < fresh.size(); ++i)
+            m_pictures.emplace(fresh[i], std::move(decoded[i]));
+        m_decodedBytes += bytes;
     }
 
-    std::optional<Bitmap> optionalPicture(QByteArrayView name) const
+    // The picture of a member given to decode.
+    const Bitmap& picture(int member) { return m_pictures.at(pictureOf(member)); }
+
+    std::optional<Bitmap> optionalPicture(QByteArrayView name)
     {
         const int i = m_package.indexOf(name);
         if (i < 0)
             return std::nullopt;
+        decode({i});
         return picture(i);
     }
 
-    // The layer elements of "layers.xml", each with its picture. A layer's
-    // picture is the member named after the layer (as the container stores
-    // names); when several layers share a name, the k-th of them takes the
-    // k-th member of that name, which is the order they were saved in.
+    // The layer elements of "layers.xml", each with the member of its
+    // picture. A layer's picture is the member named after the layer (as the
+    // container stores names); when several layers share a name, the k-th of
+    // them takes the k-th member of that name, which is the order they were
+    // saved in.
     std::vector<LayerRecord> layers(const XmlDocument& info) const
     {
         const XmlElement* list = info.root.child("Layers");
@@ -165,7 +218,6 @@ public:
         std::vector<LayerRecord> out;
         out.reserve(list->children.size());
         std::vector<int> used(size_t(m_package.memberCount()), 0);
-        std::vector<PngMemberSource> pictures;
         for (const XmlElement& e : list->children) {
             static const char* const attrs[] = {"X", "Y", "Alpha", "Visible", "Icon", "ID"};
             for (const char* a : attrs)
@@ -179,16 +231,11 @@ public:
             r.visible = readXmlBool(*e.attribute("Visible"));
             r.icon = readXmlInt(*e.attribute("Icon"));
             r.caption = QString::fromUtf8(*e.attribute("ID"));
-            const int index = memberFor(TemplatePackage::storedName(QByteArrayView(QByteArray(e.value + ".png"))), used);
-            if (index < 0)
+            r.member = memberFor(TemplatePackage::storedName(QByteArrayView(QByteArray(e.value + ".png"))), used);
+            if (r.member < 0)
                 fail(QStringLiteral("the picture \"%1.png\" of the layer \"%2\" is missing").arg(r.name, r.caption));
-            pictures.push_back({m_package.memberView(index), memberLabel(m_package.entry(index).name)});
             out.push_back(std::move(r));
         }
-        // Pictures are decoded side by side; the first failing layer is reported.
-        std::vector<Bitmap> decoded = decodePngMembers(pictures);
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i].picture = std::move(decoded[i]);
         return out;
     }
 
@@ -210,8 +257,22 @@ private:
         return first; // more layers than members of that name: the first one, as a lookup by name finds
     }
 
+    // The first member with the same bytes as this one.
+    int pictureOf(int member)
+    {
+        const QByteArrayView bytes = m_package.memberView(member);
+        if (const auto it = m_firstWithBytes.constFind(bytes); it != m_firstWithBytes.cend())
+            return *it;
+        m_firstWithBytes.insert(bytes, member);
+        return member;
+    }
+
     const TemplatePackage& m_package;
     QString m_file;
+    qint64 m_budget;
+    qint64 m_decodedBytes = 0;
+    QHash<QByteArrayView, int> m_firstWithBytes;
+    std::unordered_map<int, Bitmap> m_pictures;
 };
 
 void addBlankCoverIfEmpty(Document& d)
@@ -231,15 +292,33 @@ QString templateFileName(const QString& path)
     return path;
 }
 
+namespace {
+
+[[noreturn]] void outOfMemoryWhileSaving(const QString& fileName)
+{
+    throw TemplateError(QStringLiteral("%1 - There is not enough memory to save the template").arg(fileName));
+}
+
+} // namespace
+
 QByteArray templateBytes(const Document& document)
 {
-    return buildTemplate(document).package.toBytes();
+    try {
+        return buildTemplate(document).package.toBytes();
+    } catch (const std::bad_alloc&) {
+        outOfMemoryWhileSaving(document.DocumentTitle);
+    }
 }
 
 void SaveTemplate(Document& document, const QString& fileName)
 {
-    SavedTemplate t = buildTemplate(document);
-    t.package.save(fileName);
+    SavedTemplate t;
+    try {
+        t = buildTemplate(document);
+        t.package.save(fileName);
+    } catch (const std::bad_alloc&) {
+        outOfMemoryWhileSaving(fileName);
+    }
 
     document.TextSettingsTree = std::move(t.textSettings);
     document.LayersInfoTree = std::move(t.layersInfo);
@@ -249,11 +328,32 @@ void SaveTemplate(Document& document, const QString& fileName)
     document.DocumentModified = false;
 }
 
-TemplateOpened OpenTemplate(Document& document, const QString& fileName, const TemplateQuestion& question)
+qint64 templatePictureBudget()
+{
+    bool ok = false;
+    const qint64 v = QSettings().value(kPictureBudgetKey).toLongLong(&ok);
+    return ok && v > 0 ? v : kDefaultPictureBudget;
+}
+
+TemplateOpened OpenTemplate(Document& document, const QString& fileName, const TemplateQuestion& question,
+                            qint64 pictureBudget)
+{
+    TemplatePackage package;
+    try {
+        package = TemplatePackage::load(fileName);
+    } catch (const std::bad_alloc&) {
+        throw TemplateError(QStringLiteral("%1 - There is not enough memory to read the template").arg(fileName));
+    }
+    return OpenTemplate(document, std::move(package), fileName, question, pictureBudget);
+}
+
+namespace {
+
+TemplateOpened openPackage(Document& document, TemplatePackage package, const QString& fileName,
+                           const TemplateQuestion& question, qint64 pictureBudget)
 {
     // Read and check everything before the document is touched.
-    TemplatePackage package = TemplatePackage::load(fileName);
-    const TemplateReader reader(package, fileName);
+    TemplateReader reader(package, fileName, pictureBudget);
     TemplateOpened result;
 
     XmlDocument textSettings = reader.xml(kInfoMember);
@@ -262,6 +362,11 @@ TemplateOpened OpenTemplate(Document& document, const QString& fileName, const T
     if (package.hasMember(kLayersMember)) {
         layersInfo = reader.xml(kLayersMember);
         layers = reader.layers(*layersInfo);
+        std::vector<int> members;
+        members.reserve(layers.size());
+        for (const LayerRecord& r : layers)
+            members.push_back(r.member);
+        reader.decode(members);
         result.layersRead = true;
     }
 
@@ -285,6 +390,10 @@ TemplateOpened OpenTemplate(Document& document, const QString& fileName, const T
                                       document.layout().avatarSize().height());
     }
     const bool hasCoverPhoto = package.hasMember(kCoverPhotoMember);
+    std::vector<Bitmap> pictures;
+    pictures.reserve(layers.size());
+    for (const LayerRecord& r : layers)
+        pictures.push_back(reader.picture(r.member));
 
     // Replace the document.
     const QString title = QFileInfo(fileName).fileName();
@@ -293,8 +402,10 @@ TemplateOpened OpenTemplate(Document& document, const QString& fileName, const T
     document.TextSettingsTree = std::move(textSettings);
     if (layersInfo) {
         document.LayersInfoTree = std::move(*layersInfo);
-        for (LayerRecord& r : layers)
-            document.addLayer(r.picture, r.position, r.opacity, r.name, r.caption, r.icon, r.visible);
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const LayerRecord& r = layers[i];
+            document.addLayer(pictures[i], r.position, r.opacity, r.name, r.caption, r.icon, r.visible);
+        }
         // The check mark comes from the same attribute as the visible flag.
     }
     document.DrawPreviewOverlay();
@@ -333,6 +444,18 @@ TemplateOpened OpenTemplate(Document& document, const QString& fileName, const T
                             cover.height() >= document.layout().coverSize.height();
     }
     return result;
+}
+
+} // namespace
+
+TemplateOpened OpenTemplate(Document& document, TemplatePackage package, const QString& fileName,
+                            const TemplateQuestion& question, qint64 pictureBudget)
+{
+    try {
+        return openPackage(document, std::move(package), fileName, question, pictureBudget);
+    } catch (const std::bad_alloc&) {
+        throw TemplateError(QStringLiteral("%1 - There is not enough memory to open the template").arg(fileName));
+    }
 }
 
 bool isSafeTextureName(const QString& name)

@@ -10,6 +10,7 @@
 // ("version" "plus") are converted to the profile layout when the user agrees.
 
 #include "app/document.h"
+#include "template/glvfs_pak.h"
 #include "template/template_error.h"
 
 #include <QString>
@@ -58,13 +59,30 @@ struct TemplateOpened {
     bool fitsHeader = false;  // layer 0 is exactly as wide as the header and at least as high
 };
 
+// The most memory, in bytes of decoded pixels (4 per pixel), that the
+// distinct pictures of one template may take: the setting
+// "Templates/DecodedPictureBudget", 2 GiB when it is not set or not a
+// positive number.
+inline const QString kPictureBudgetKey = QStringLiteral("Templates/DecodedPictureBudget");
+constexpr qint64 kDefaultPictureBudget = qint64(2) << 30;
+qint64 templatePictureBudget();
+
 // Replaces the document with the template's content. Everything is read and
 // checked first (package, both XML documents, every layer element and
 // picture); only then is the document changed, so an error (TemplateError,
 // naming the file and what is wrong) leaves the document exactly as it was.
+// Members with the same bytes are decoded once and their picture is shared
+// by the layers that name them; a template whose distinct pictures would
+// take more than `pictureBudget` bytes is refused before they are decoded,
+// and running out of memory is an error too.
 // `question` is asked for Facebook templates; without one the answer is Yes.
 // DocumentModified is left as it was.
-TemplateOpened OpenTemplate(Document& document, const QString& fileName, const TemplateQuestion& question = {});
+TemplateOpened OpenTemplate(Document& document, const QString& fileName, const TemplateQuestion& question = {},
+                            qint64 pictureBudget = templatePictureBudget());
+// The same for a package already in memory; `fileName` names it in messages
+// and becomes the document's title and current package.
+TemplateOpened OpenTemplate(Document& document, TemplatePackage package, const QString& fileName,
+                            const TemplateQuestion& question = {}, qint64 pictureBudget = templatePictureBudget());
 
 // A texture name read from a template ("Texture" of a text layer) is a file
 // name inside the textures folder and nothing else: the full path of that

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -337,7 +338,7 @@ TEST(TemplateIo, FailedOpenLeavesTheDocumentAsItWas)
 {
     QTemporaryDir dir;
     const QByteArray png = encodePngMember(Bitmap(4, 4, Pixel(9, 9, 9)));
-    const auto package = [](std::initializer_list<std::pair<const char*, QByteArray>> members) {
+    const auto package = [](const std::vector<std::pair<const char*, QByteArray>>& members) {
         TemplatePackage p;
         for (const auto& [name, data] : members)
             p.addMember(QByteArrayView(name), data);
@@ -345,6 +346,21 @@ TEST(TemplateIo, FailedOpenLeavesTheDocumentAsItWas)
     };
     QByteArray hugePng = png;
     hugePng.replace(16, 8, QByteArray("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8)); // 100000 x 100000
+    // Twelve different pictures of 8000 x 8000 pixels (never decoded: refused by their headers).
+    std::vector<std::pair<const char*, QByteArray>> bigOnes;
+    QByteArray bigLayers = "<LayersInfo><Layers>";
+    static const char* const bigNames[] = {"B0.png", "B1.png", "B2.png", "B3.png", "B4.png", "B5.png",
+                                           "B6.png", "B7.png", "B8.png", "B9.png", "B10.png", "B11.png"};
+    for (int i = 0; i < 12; ++i) {
+        QByteArray big = png;
+        big.replace(16, 8, QByteArray("\x00\x00\x1F\x40\x00\x00\x1F\x40", 8));
+        big += QByteArray::number(i); // after the end chunk: different bytes, the same picture size
+        bigOnes.push_back({bigNames[i], big});
+        bigLayers += "<L X=\"0\" Y=\"0\" Alpha=\"255\" Visible=\"-1\" Icon=\"2\" ID=\"B\">B" + QByteArray::number(i) + "</L>";
+    }
+    bigLayers += "</Layers></LayersInfo>";
+    bigOnes.push_back({"info.xml", infoXml("t")});
+    bigOnes.push_back({"layers.xml", bigLayers});
     // A layer picture with a text chunk claiming 1.8 GB in 71 bytes.
     QByteArray lyingPng = png.left(33) + QByteArray("\x6B\x49\xD2\x00zTXtComment\0\0x\x9c\x03\0\0\0\0\x01", 26) +
                           png.right(12);
@@ -377,6 +393,9 @@ TEST(TemplateIo, FailedOpenLeavesTheDocumentAsItWas)
         {"text chunk bomb",
          package({{"Ghost.png", lyingPng}, {"info.xml", infoXml("t")}, {"layers.xml", layerXml({{"Ghost", kAllAttrs}})}}),
          "\"Ghost.png\": the PNG chunk zTXt (number 1) claims 1800000000 bytes"},
+        {"pictures beyond the budget", package(bigOnes),
+         "the pictures of the template would take 2930 MiB when decoded, more than the 2048 MiB allowed (setting "
+         "\"Templates/DecodedPictureBudget\")"},
     };
 
     // The document holds an opened template with changes on top.
@@ -399,6 +418,70 @@ TEST(TemplateIo, FailedOpenLeavesTheDocumentAsItWas)
     }
     EXPECT_NE(openError(d, dir.filePath("absent.cvt")), "(no error)");
     EXPECT_TRUE(Snapshot(d) == before);
+}
+
+TEST(TemplateIo, PicturesSharedByLayersAreDecodedOnceAndCountOnce)
+{
+    QTemporaryDir dir;
+    const Bitmap photo = test::photoLike(400, 300, 3, 200); // 480000 bytes decoded
+    const QByteArray png = encodePngMember(photo);
+    // Six directory entries pointing at the same bytes; 200 layers naming the first.
+    static const char* const names[] = {"A", "B", "C", "D", "E", "F"};
+    TemplatePackage p;
+    for (const char* name : names)
+        p.addMember(QByteArray(name) + ".png", png);
+    QByteArray layers = "<LayersInfo><Layers>";
+    const auto layer = [&](const QByteArray& name) {
+        layers += "<L X=\"1\" Y=\"2\" Alpha=\"255\" Visible=\"-1\" Icon=\"2\" ID=\"x\">" + name + "</L>";
+    };
+    for (int i = 0; i < 200; ++i)
+        layer("A");
+    for (const char* name : names)
+        layer(name);
+    p.addMember(QByteArrayView("info.xml"), infoXml("t"));
+    p.addMember(QByteArrayView("layers.xml"), layers + "</Layers></LayersInfo>");
+    QByteArray bytes = p.toBytes();
+    const qint32 directory = qFromLittleEndian<qint32>(bytes.constData() + 4);
+    for (int k = 1; k < 6; ++k)
+        qToLittleEndian<qint32>(12, bytes.data() + directory + k * 128 + 120);
+    writeFile(dir.filePath("shared.cvt"), bytes);
+
+    Document d;
+    OpenTemplate(d, dir.filePath("shared.cvt"), {}, 1 << 20);
+    ASSERT_EQ(d.layerCount(), 206);
+    const uchar* pixels = d.DocumentLayers.layerBitmap(0).image().constBits();
+    for (int i = 0; i < d.layerCount(); ++i)
+        ASSERT_EQ(d.DocumentLayers.layerBitmap(i).image().constBits(), pixels) << i;
+    EXPECT_EQ(d.DocumentLayers.layerBitmap(205), photo);
+    // A change to one layer's pixels stays in that layer.
+    d.DocumentLayers.layerBitmapForEdit(3).setPixel(0, 0, Pixel(1, 2, 3));
+    EXPECT_EQ(d.DocumentLayers.layerBitmap(4).pixel(0, 0), photo.pixel(0, 0));
+
+    // Saved and opened again: the same pictures, each layer's member the same bytes.
+    SaveTemplate(d, dir.filePath("again.cvt"));
+    Document again;
+    OpenTemplate(again, dir.filePath("again.cvt"));
+    expectSameLayers(d, again);
+
+    // Three different pictures go beyond 1 MiB; the message says how much they need.
+    TemplatePackage three;
+    three.addMember(QByteArrayView("A.png"), png);
+    three.addMember(QByteArrayView("Other.png"), encodePngMember(test::photoLike(400, 300, 4)));
+    three.addMember(QByteArrayView("Third.png"), encodePngMember(test::photoLike(400, 300, 5)));
+    three.addMember(QByteArrayView("info.xml"), infoXml("t"));
+    three.addMember(QByteArrayView("layers.xml"), layerXml({{"A", kAllAttrs}, {"Other", kAllAttrs}, {"Third", kAllAttrs}}));
+    three.save(dir.filePath("three.cvt"));
+    const Snapshot before(d);
+    try {
+        OpenTemplate(d, dir.filePath("three.cvt"), {}, 1 << 20);
+        FAIL() << "no error";
+    } catch (const TemplateError& e) {
+        EXPECT_EQ(e.message(), dir.filePath("three.cvt") +
+                                   " - the pictures of the template would take 2 MiB when decoded, more than the 1 MiB "
+                                   "allowed (setting \"Templates/DecodedPictureBudget\")");
+    }
+    EXPECT_TRUE(Snapshot(d) == before);
+    EXPECT_NO_THROW(OpenTemplate(d, dir.filePath("three.cvt"), {}, 3 * 480000));
 }
 
 TEST(TemplateIo, FailedSaveKeepsThePreviousFileAndTheFlag)

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <random>
 
 #include <gtest/gtest.h>
@@ -202,6 +204,45 @@ TEST(TemplateCli, AFullDiskIsNamedAndKeepsThePreviousFile)
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_TRUE(err.contains(mount + "/out.cvt - The file cannot be written: No space left on device")) << err.toStdString();
     EXPECT_EQ(out, "exit 1\nkept\nout.cvt\n") << out.toStdString();
+}
+
+TEST(TemplateCli, RunningOutOfMemoryIsAMessageNotAnAbort)
+{
+    // Ten different pictures of 3000 x 3000 pixels: 360 MB decoded, within the
+    // budget but beyond the 256 MB of address space the program is given.
+    QTemporaryDir dir;
+    const QByteArray png = encodePngMember(Bitmap(3000, 3000, Pixel(10, 20, 30)));
+    TemplatePackage p;
+    XmlDocument layers;
+    layers.root = XmlElement("LayersInfo");
+    XmlElement& list = layers.root.addChild("Layers");
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray name = "P" + QByteArray::number(i);
+        p.addMember(name + ".png", png + QByteArray::number(i)); // different bytes after the end chunk
+        XmlElement& l = list.addChild("Layer" + QByteArray::number(i), name);
+        for (const char* a : {"X", "Y", "Alpha", "Visible", "Icon", "ID"})
+            l.addAttribute(a, a == QByteArrayView("Alpha") ? "255" : "0");
+    }
+    XmlDocument info;
+    info.root = XmlElement("Corvane");
+    info.root.addChild("info").addChild("version", "t");
+    p.addMember(QByteArrayView("info.xml"), writeXml(info));
+    p.addMember(QByteArrayView("layers.xml"), writeXml(layers));
+    const QString path = dir.filePath("big.cvt");
+    p.save(path);
+
+    QProcess cli;
+    cli.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(256) << 20, rlim_t(256) << 20};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    cli.start(test::binDir() + "/corvane-cli", {"render", path, "--cover", dir.filePath("h.png")});
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("corvane-cli render: " + path + " - ")) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("h.png")));
 }
 
 TEST(TemplateCli, SampleIsATemplateRenderedFromItself)
