@@ -5,10 +5,11 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
-# libqrencode-dev encodes QR codes; libzxing-dev reads them back in the tests only.
+# libqrencode-dev encodes QR codes; libzxing-dev reads them back in the tests only;
+# libfftw3-dev does the blur's Fourier transforms.
 CORVANE_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
                   qt6-webengine-dev libgtest-dev libbenchmark-dev fonts-dejavu-core
-                  libqrencode-dev libzxing-dev)
+                  libqrencode-dev libzxing-dev libfftw3-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

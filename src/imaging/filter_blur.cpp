@@ -1,9 +1,9 @@
-// Radial blur. Small radii convolve with the style's mask directly; larger
-// ones average the picture down by an integer factor, convolve the small
-// picture with the mask scaled down by the same factor and interpolate back,
-// so the cost hardly depends on the radius. Everything is premultiplied by
-// alpha in floating point.
-#include "imaging/filters.h"
+// Radial blur: every pixel becomes the alpha-weighted average of its
+// neighbourhood under the style's mask, at every radius. Small masks are
+// convolved directly, tap by tap; larger ones through fast Fourier transforms
+// (fft_convolve), whichever is estimated to be quicker. Both compute in
+// floating point, premultiplied by alpha.
+#include "imaging/filter_blur.h"
 
 #include "imaging/filter_pixels.h"
 #include "imaging/parallel.h"
@@ -21,67 +21,50 @@ using detail::premultiplied;
 using detail::unpremultiplied;
 using detail::v4f;
 
-// Premultiplied picture in floating point.
-struct Plane {
-    int w = 0, h = 0;
-    std::vector<v4f> px;
-    v4f* row(int y) { return &px[size_t(y) * size_t(w)]; }
-    const v4f* row(int y) const { return &px[size_t(y) * size_t(w)]; }
-};
+using detail::SquareMask;
 
-struct Tap {
-    int dx, dy;
-    float w;
-};
-
-struct Mask {
-    int reach = 0; // taps lie within [-reach, reach] in both directions
-    std::vector<Tap> taps;
-};
-
-// The mask of a style at radius rho (already scaled to the working picture).
-// The falloff reaches zero one pixel beyond the radius, so that radii below
-// one (the "Smooth" command) still blur lightly.
-Mask makeMask(BlurStyle style, double rho)
+// The weight of a style's mask at distance d from the centre, for a radius
+// rho. The falloff reaches zero one pixel beyond the radius, so that radii
+// below one (the "Smooth" command) still blur lightly.
+double maskWeight(BlurStyle style, double rho, double d)
 {
-    Mask m;
-    const double extent = style == BlurStyle::Disk ? rho + 0.5 : rho + 1;
-    m.reach = std::max(0, int(std::ceil(extent)) - 1); // taps have d < extent
+    switch (style) {
+    case BlurStyle::Normal: // the falloff rounded up to sixteenths
+        return std::ceil(16 * std::max(0.0, 1 - d / (rho + 1)) - 1e-9) / 16;
+    case BlurStyle::Disk: // coverage of the pixel by a disc of radius rho
+        return std::clamp(rho + 0.5 - d, 0.0, 1.0);
+    case BlurStyle::Corona: // a ring one pixel wide
+        return std::max(0.0, 1 - std::fabs(d - rho));
+    case BlurStyle::Precise:
+    case BlurStyle::Fast:
+        return std::max(0.0, 1 - d / (rho + 1));
+    }
+    return 0;
+}
+
+// The mask of a style at radius rho, normalised, over the smallest square
+// that holds every tap with a weight.
+SquareMask makeMask(BlurStyle style, double rho)
+{
+    const double extent = style == BlurStyle::Disk ? rho + 0.5 : rho + 1; // weights vanish from here on
+    SquareMask m;
+    m.reach = std::clamp(int(std::ceil(extent)) - 1, 0, detail::kMaxFftReach);
+    const int side = m.side();
+    m.weights.assign(size_t(side) * size_t(side), 0.0);
     double sum = 0;
     for (int dy = -m.reach; dy <= m.reach; ++dy)
         for (int dx = -m.reach; dx <= m.reach; ++dx) {
-            const double d = std::sqrt(double(dx * dx + dy * dy));
-            double w = 0;
-            switch (style) {
-            case BlurStyle::Normal:
-                w = std::ceil(16 * std::max(0.0, 1 - d / (rho + 1)) - 1e-9) / 16;
-                break;
-            case BlurStyle::Disk:
-                w = std::clamp(rho + 0.5 - d, 0.0, 1.0);
-                break;
-            case BlurStyle::Corona:
-                w = std::max(0.0, 1 - std::fabs(d - rho));
-                break;
-            case BlurStyle::Precise:
-            case BlurStyle::Fast:
-                w = std::max(0.0, 1 - d / (rho + 1));
-                break;
-            }
-            if (w <= 0)
-                continue;
+            const double w = maskWeight(style, rho, std::sqrt(double(dx * dx + dy * dy)));
+            m.weights[size_t(dy + m.reach) * size_t(side) + size_t(dx + m.reach)] = w;
             sum += w;
-            // One representative per symmetric group (see convolve): (dx, dy)
-            // with dx, dy > 0 stands for four taps, (dx, 0) and (0, dy) with a
-            // positive coordinate for two, the centre for itself.
-            if (dx >= 0 && dy >= 0)
-                m.taps.push_back({dx, dy, float(w)});
         }
-    if (m.taps.empty()) {
-        m.taps.push_back({0, 0, 1.f});
-        sum = 1;
+    if (!(sum > 0)) { // no weight anywhere: the picture is copied
+        m.reach = 0;
+        m.weights = {1.0};
+        return m;
     }
-    for (Tap& t : m.taps)
-        t.w = float(t.w / sum);
+    for (double& w : m.weights)
+        w /= sum;
     return m;
 }
 
@@ -112,13 +95,18 @@ struct Term {
     float w;
 };
 
-std::vector<Term> terms(const Mask& m)
+// One representative per symmetric group: (dx, dy) with dx, dy > 0 stands
+// for four taps, (dx, 0) and (0, dy) with a positive coordinate for two, the
+// centre for itself.
+std::vector<Term> terms(const SquareMask& m)
 {
     std::vector<Term> t;
-    t.reserve(m.taps.size());
-    for (const Tap& tap : m.taps)
-        t.push_back({tap.dy, tap.dx, tap.dx == 0 ? tap.w * 0.5f : tap.w});
-    std::sort(t.begin(), t.end(), [](const Term& a, const Term& b) { return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx; });
+    for (int dy = 0; dy <= m.reach; ++dy)
+        for (int dx = 0; dx <= m.reach; ++dx) {
+            const float w = float(m.at(dx, dy));
+            if (w > 0)
+                t.push_back({dy, dx, dx == 0 ? w * 0.5f : w});
+        }
     return t;
 }
 
@@ -193,7 +181,7 @@ constexpr int kTileColumns = 256;
 // tiles of columns; every worker keeps the source rows of its tile in a ring,
 // so that each source pixel is converted once per chunk.
 template <class RowFn, class OutFn>
-void convolve(int w, int h, const Mask& m, RowFn&& row, OutFn&& out)
+void convolve(int w, int h, const SquareMask& m, RowFn&& row, OutFn&& out)
 {
     const int R = m.reach;
     const int tiles = (w + kTileColumns - 1) / kTileColumns;
@@ -249,104 +237,30 @@ void convolve(int w, int h, const Mask& m, RowFn&& row, OutFn&& out)
     });
 }
 
-// Averages f x f blocks (the last ones may be partial).
-Plane shrink(const Bitmap& src, int f)
-{
-    Plane p;
-    p.w = (src.width() + f - 1) / f;
-    p.h = (src.height() + f - 1) / f;
-    p.px.resize(size_t(p.w) * size_t(p.h));
-    const int W = src.width(), H = src.height();
-    parallelFor(p.h, 2, [&](int b, int e) {
-        for (int j = b; j < e; ++j) {
-            v4f* d = p.row(j);
-            std::fill(d, d + p.w, v4f{0, 0, 0, 0});
-            const int y1 = std::min(H, (j + 1) * f);
-            for (int y = j * f; y < y1; ++y) {
-                const Pixel* s = src.row(y);
-                for (int i = 0; i < p.w; ++i) {
-                    const int x1 = std::min(W, (i + 1) * f);
-                    v4f a = {0, 0, 0, 0};
-                    for (int x = i * f; x < x1; ++x)
-                        a += premultiplied(s[x]);
-                    d[i] += a;
-                }
-            }
-            const int rows = y1 - j * f;
-            for (int i = 0; i < p.w; ++i) {
-                const int cols = std::min(W, (i + 1) * f) - i * f;
-                d[i] *= 1.f / float(rows * cols);
-            }
-        }
-    });
-    return p;
-}
+// Estimated time of the direct convolution, nanoseconds (measured alike, see
+// fftConvolveCost): converting the pixels there and back plus one multiply-add
+// of four channels per term.
+double directCost(int w, int h, size_t termCount) { return double(w) * h * (8.8 + 0.31 * double(termCount)); }
 
-// Interpolates the small plane back to W x H (bilinear, centres aligned).
-Bitmap expand(const Plane& p, int f, int W, int H)
+Bitmap directOf(const Bitmap& src, const SquareMask& m)
 {
+    const int W = src.width(), H = src.height();
     Bitmap out(W, H);
     if (out.isEmpty())
         return out; // no memory for the result
-    struct Lerp {
-        int i0, i1;
-        float t;
-    };
-    auto lerps = [f](int n, int small) {
-        std::vector<Lerp> v(static_cast<size_t>(n));
-        for (int x = 0; x < n; ++x) {
-            const float s = std::clamp((x + 0.5f) / float(f) - 0.5f, 0.f, float(small - 1));
-            const int i0 = std::min(int(s), small - 1);
-            v[size_t(x)] = {i0, std::min(i0 + 1, small - 1), s - float(i0)};
-        }
-        return v;
-    };
-    const std::vector<Lerp> lx = lerps(W, p.w), ly = lerps(H, p.h);
-    parallelFor(H, 16, [&](int b, int e) {
-        std::vector<v4f> line(static_cast<size_t>(p.w));
-        for (int y = b; y < e; ++y) {
-            const Lerp& l = ly[size_t(y)];
-            const v4f* r0 = p.row(l.i0);
-            const v4f* r1 = p.row(l.i1);
-            for (int i = 0; i < p.w; ++i)
-                line[size_t(i)] = r0[i] + l.t * (r1[i] - r0[i]);
-            Pixel* o = out.row(y);
-            for (int x = 0; x < W; ++x) {
-                const Lerp& k = lx[size_t(x)];
-                const v4f a = line[size_t(k.i0)];
-                o[x] = unpremultiplied(a + k.t * (line[size_t(k.i1)] - a));
-            }
-        }
-    });
+    convolve(
+        W, H, m,
+        [&](int y, int x, int n, float* d) {
+            const Pixel* s = src.row(y) + x;
+            for (int i = 0; i < n; ++i)
+                store(d + 4 * i, premultiplied(s[i]));
+        },
+        [&](int y, int x, int n, const float* acc) {
+            Pixel* o = out.row(y) + x;
+            for (int i = 0; i < n; ++i)
+                o[i] = unpremultiplied(load(acc + 4 * i));
+        });
     return out;
-}
-
-// Radii at which a style's mask is applied. Up to `direct` the picture is
-// convolved at full resolution; beyond it the picture is reduced by the
-// smallest factor that brings the scaled mask within `reduced`. The
-// full-resolution convolution costs about the square of the radius, the
-// reduced one a fixed amount per pixel (shrinking and interpolating back), so
-// the falloff masks stay direct up to a radius of 3, and smooth falloffs hide
-// the reduction well; the disc and the ring keep sharper edges with larger
-// limits.
-struct Limits {
-    double direct, reduced;
-};
-
-Limits limits(BlurStyle s)
-{
-    switch (s) {
-    case BlurStyle::Normal:
-    case BlurStyle::Precise:
-        return {3, 2};
-    case BlurStyle::Fast:
-        return {3, 1.5};
-    case BlurStyle::Disk:
-        return {5, 5};
-    case BlurStyle::Corona:
-        return {8, 8};
-    }
-    return {3, 2};
 }
 
 Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
@@ -355,39 +269,11 @@ Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
         return Bitmap();
     if (!(rho > 0))
         return src.copy();
+    const SquareMask m = makeMask(style, rho);
     const int W = src.width(), H = src.height();
-    const Limits lim = limits(style);
-    const int f = rho <= lim.direct ? 1 : std::min(int(std::ceil(rho / lim.reduced)), std::max(W, H));
-    if (f == 1) {
-        const Mask m = makeMask(style, rho);
-        Bitmap out(W, H);
-        if (out.isEmpty())
-            return out; // no memory for the result
-        convolve(
-            W, H, m,
-            [&](int y, int x, int n, float* d) {
-                const Pixel* s = src.row(y) + x;
-                for (int i = 0; i < n; ++i)
-                    store(d + 4 * i, premultiplied(s[i]));
-            },
-            [&](int y, int x, int n, const float* acc) {
-                Pixel* o = out.row(y) + x;
-                for (int i = 0; i < n; ++i)
-                    o[i] = unpremultiplied(load(acc + 4 * i));
-            });
-        return out;
-    }
-    const Plane small = shrink(src, f);
-    const Mask m = makeMask(style, rho / f);
-    Plane blurred;
-    blurred.w = small.w;
-    blurred.h = small.h;
-    blurred.px.resize(small.px.size());
-    convolve(
-        small.w, small.h, m,
-        [&](int y, int x, int n, float* d) { std::memcpy(d, small.row(y) + x, sizeof(v4f) * size_t(n)); },
-        [&](int y, int x, int n, const float* acc) { std::memcpy(blurred.row(y) + x, acc, sizeof(v4f) * size_t(n)); });
-    return expand(blurred, f, W, H);
+    if (m.reach == 0 || directCost(W, H, terms(m).size()) <= detail::fftConvolveCost(W, H, m.reach))
+        return directOf(src, m);
+    return detail::fftConvolve(src, m);
 }
 
 } // namespace
@@ -395,6 +281,13 @@ Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
 Bitmap RadialBlur(const Bitmap& src, double radius, BlurStyle style)
 {
     return blurAt(src, style == BlurStyle::Precise ? radius / 10 : radius, style);
+}
+
+SquareMask detail::blurMask(BlurStyle style, double rho) { return makeMask(style, rho); }
+
+Bitmap detail::directConvolve(const Bitmap& src, const SquareMask& mask)
+{
+    return src.isEmpty() ? Bitmap() : directOf(src, mask);
 }
 
 Bitmap PreciseBlur(const Bitmap& src, double radius) { return blurAt(src, radius, BlurStyle::Precise); }

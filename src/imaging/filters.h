@@ -21,7 +21,7 @@ enum class BlurStyle {
     Disk = 1,    // uniformly weighted antialiased disc
     Corona = 2,  // antialiased one-pixel ring at the radius
     Precise = 3, // radial falloff without quantisation, at a tenth of the radius
-    Fast = 4,    // quick approximation of Normal (box passes)
+    Fast = 4,    // the falloff of Normal without its 16 levels, at the full radius
 };
 constexpr int kBlurStyleCount = 5;
 
@@ -33,8 +33,12 @@ std::optional<BlurStyle> blurStyleFromIndex(int index);
 std::optional<BlurStyle> blurStyleFromText(const QString& text);
 
 // Blurs with the mask of the style at the given radius (in pixels; "Precise"
-// uses radius / 10). A radius of 0 or less copies the picture. Large radii
-// cost about the same as small ones.
+// uses radius / 10): every pixel becomes the alpha-weighted average of the
+// pixels under the mask, within a fraction of a level of the exact average at
+// every radius, and nothing beyond the mask's reach changes it. The mask
+// covers a square of side 2 r + 1; the falloffs reach zero one pixel beyond
+// the radius. A radius of 0 or less copies the picture. Large radii (up to
+// 1000 pixels are taken) cost about as much as medium ones.
 Bitmap RadialBlur(const Bitmap& src, double radius, BlurStyle style);
 // The radial falloff blur at an exact radius (what "Precise" applies after
 // dividing by ten); "Smooth" is PreciseBlur(src, 0.3).

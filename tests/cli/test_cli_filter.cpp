@@ -3,6 +3,7 @@
 #include "imaging/rotate.h"
 #include "support/test_support.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -88,4 +89,34 @@ TEST(CliFilter, RotateByAnyAngle)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(Bitmap::load(out), RotateBitmap(src, -20));
     EXPECT_TRUE(r.out.contains("(36x30)")) << r.out.toStdString(); // 28.19 + 6.84, 10.26 + 18.79
+}
+
+TEST(CliFilter, BlurIsTheSameOnAnyNumberOfThreads)
+{
+    // The program run with one and with three worker threads gives the bytes
+    // this process (on the machine's own count) gives, for a blur done tap by
+    // tap and for blurs done by transforms over several tiles.
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.png");
+    Bitmap src = test::photoLike(900, 640, 8);
+    for (int y = 0; y < 640; y += 5)
+        for (int x = y % 7; x < 900; x += 7)
+            src.setPixel(x, y, Pixel(x % 256, y % 256, 40, uint8_t((x * y) % 256)));
+    ASSERT_TRUE(src.save(in));
+    const std::pair<const char*, int> blurs[] = {{"normal", 3}, {"disk", 30}, {"precise", 200}};
+    for (const char* threads : {"1", "3"})
+        for (const auto& [style, radius] : blurs) {
+            const QString out = dir.filePath(QStringLiteral("out%1%2.png").arg(threads).arg(style));
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("CORVANE_THREADS", threads);
+            p.setProcessEnvironment(env);
+            p.start(test::binDir() + "/corvane-cli",
+                    {"filter", "blur", in, out, "--radius", QString::number(radius), "--style", style});
+            ASSERT_TRUE(p.waitForFinished(120000));
+            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            const auto s = blurStyleFromText(style);
+            ASSERT_TRUE(s);
+            EXPECT_EQ(Bitmap::load(out), RadialBlur(src, radius, *s)) << threads << " threads, " << style;
+        }
 }

@@ -1,11 +1,14 @@
+#include "imaging/filter_blur.h"
 #include "imaging/filters.h"
 
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <string>
 
 using namespace corvane;
 
@@ -44,56 +47,94 @@ const std::vector<std::pair<const char*, std::function<Bitmap(const Bitmap&)>>>&
     return f;
 }
 
+// The exact result of a blur at one pixel: colours (the alpha-weighted
+// average) and alpha, unrounded.
+struct Exact {
+    double c[3]; // b, g, r
+    double a;
+};
+
 // Straightforward alpha-weighted convolution with a mask given as a function
-// of the distance, borders repeated: the reference for the blur styles.
-Bitmap referenceBlur(const Bitmap& src, double reach, const std::function<double(double)>& weight)
+// of the distance, borders repeated, in double precision: the reference for
+// the blur styles. Taps of weight 0 are skipped.
+std::vector<Exact> exactBlur(const Bitmap& src, double reach, const std::function<double(double)>& weight)
 {
-    const int R = int(std::ceil(reach));
-    Bitmap out(src.width(), src.height());
+    const int R = int(std::ceil(reach)), W = src.width() + 2 * R, H = src.height() + 2 * R;
+    std::vector<std::array<double, 4>> pad(size_t(W) * size_t(H)); // premultiplied b, g, r and a
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Pixel p = src.pixel(std::clamp(x - R, 0, src.width() - 1), std::clamp(y - R, 0, src.height() - 1));
+            pad[size_t(y) * size_t(W) + size_t(x)] = {double(p.b) * p.a, double(p.g) * p.a, double(p.r) * p.a,
+                                                      double(p.a)};
+        }
+    std::vector<std::pair<ptrdiff_t, double>> taps;
+    double sum = 0;
+    for (int dy = -R; dy <= R; ++dy)
+        for (int dx = -R; dx <= R; ++dx)
+            if (const double w = weight(std::hypot(dx, dy)); w > 0) {
+                taps.push_back({ptrdiff_t(dy) * W + dx, w});
+                sum += w;
+            }
+    std::vector<Exact> out;
     for (int y = 0; y < src.height(); ++y)
         for (int x = 0; x < src.width(); ++x) {
-            double sw = 0, sa = 0, sr = 0, sg = 0, sb = 0;
-            for (int dy = -R; dy <= R; ++dy)
-                for (int dx = -R; dx <= R; ++dx) {
-                    const double w = weight(std::hypot(dx, dy));
-                    if (w <= 0)
-                        continue;
-                    const Pixel p = src.pixel(std::clamp(x + dx, 0, src.width() - 1),
-                                              std::clamp(y + dy, 0, src.height() - 1));
-                    sw += w;
-                    sa += w * p.a;
-                    sr += w * p.a * p.r;
-                    sg += w * p.a * p.g;
-                    sb += w * p.a * p.b;
-                }
-            const double a = sa / sw;
-            if (a < 0.5)
-                continue;
-            out.setPixel(x, y, Pixel(uint8_t(std::lround(sr / sa)), uint8_t(std::lround(sg / sa)),
-                                     uint8_t(std::lround(sb / sa)), uint8_t(std::lround(a))));
+            const auto* centre = &pad[size_t(y + R) * size_t(W) + size_t(x + R)];
+            double s[4] = {0, 0, 0, 0};
+            for (const auto& [offset, w] : taps)
+                for (int c = 0; c < 4; ++c)
+                    s[c] += w * centre[offset][c];
+            Exact e{{0, 0, 0}, s[3] / sum};
+            for (int c = 0; c < 3; ++c)
+                e.c[c] = s[3] > 0 ? s[c] / s[3] : 0;
+            out.push_back(e);
         }
     return out;
 }
 
-struct Diff {
-    int max = 0;
-    double mean = 0;
-};
-
-Diff difference(const Bitmap& a, const Bitmap& b)
+// The first pixel that breaks the bound, described, or empty: each level
+// within +-2 of the exact value (colours wherever both results have some
+// alpha), and wherever the exact value is a whole level, that level exactly,
+// so that nothing outside the mask is lit and flat areas stay flat.
+std::string offBound(const Bitmap& got, const std::vector<Exact>& exact)
 {
-    Diff d;
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const Pixel p = a.pixel(x, y), q = b.pixel(x, y);
-            for (int c : {std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)}) {
-                d.max = std::max(d.max, c);
-                sum += c;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const Pixel p = got.pixel(x, y);
+            const Exact& e = exact[size_t(y) * size_t(got.width()) + size_t(x)];
+            const uint8_t mine[4] = {p.b, p.g, p.r, p.a};
+            const double want[4] = {e.c[0], e.c[1], e.c[2], e.a};
+            for (int c = 0; c < 4; ++c) {
+                if (c < 3 && (p.a == 0 || e.a < 0.5))
+                    continue;
+                const bool whole = std::fabs(want[c] - std::round(want[c])) < 1e-6;
+                if (std::fabs(mine[c] - want[c]) > 2 || (whole && mine[c] != std::lround(want[c])))
+                    return "at " + std::to_string(x) + "," + std::to_string(y) + " channel " + "bgra"[c] + ": " +
+                           std::to_string(mine[c]) + " against " + std::to_string(want[c]);
             }
+            if (e.a == 0 && p != Pixel::transparent())
+                return "at " + std::to_string(x) + "," + std::to_string(y) + ": lit where nothing reaches";
         }
-    d.mean = sum / (4.0 * a.width() * a.height());
-    return d;
+    return {};
+}
+
+// The weight of each style at radius r as a function of the distance (the
+// falloffs reach zero at one pixel beyond their radius, "Precise" works at a
+// tenth of the radius), and how far it reaches.
+std::function<double(double)> styleWeight(BlurStyle style, double r)
+{
+    switch (style) {
+    case BlurStyle::Normal:
+        return [r](double d) { return std::ceil(16 * std::max(0.0, 1 - d / (r + 1)) - 1e-9) / 16; };
+    case BlurStyle::Disk:
+        return [r](double d) { return std::clamp(r + 0.5 - d, 0.0, 1.0); };
+    case BlurStyle::Corona:
+        return [r](double d) { return std::max(0.0, 1 - std::fabs(d - r)); };
+    case BlurStyle::Precise:
+        return [r](double d) { return std::max(0.0, 1 - d / (r / 10 + 1)); };
+    case BlurStyle::Fast:
+        return [r](double d) { return std::max(0.0, 1 - d / (r + 1)); };
+    }
+    return {};
 }
 
 } // namespace
@@ -123,59 +164,55 @@ TEST(Filters, GrayscaleAndNegativeStatedValues)
     EXPECT_EQ(b.pixel(3, 0), grey(128)); // the functional forms leave the source alone
 }
 
-TEST(Filters, BlurStylesMatchStraightforwardReference)
+TEST(Filters, BlurStylesFollowTheirMasksAtEveryRadius)
 {
-    const Bitmap src = test::photoLike(23, 17, 3, 200);
-    Bitmap holes = src.copy();
+    // A photo with transparent holes and a white block on black, every style
+    // at every radius from 1 to 60 and a few large ones; RadialBlur, and the
+    // direct and the transform convolutions each on its own.
+    Bitmap photo = test::photoLike(23, 17, 3, 200);
     for (int i = 0; i < 23; i += 3)
-        holes.setPixel(i, i % 17, Pixel::transparent());
-    auto cone = [](double r) { return [r](double d) { return std::max(0.0, 1 - d / (r + 1)); }; };
-    struct Case {
-        BlurStyle style;
-        double radius;
-        double reach;
-        std::function<double(double)> weight;
-    } cases[] = {
-        {BlurStyle::Normal, 2, 3, [](double d) { return std::ceil(16 * std::max(0.0, 1 - d / 3) - 1e-9) / 16; }},
-        {BlurStyle::Disk, 3, 4, [](double d) { return std::clamp(3.5 - d, 0.0, 1.0); }},
-        {BlurStyle::Disk, 5, 6, [](double d) { return std::clamp(5.5 - d, 0.0, 1.0); }},
-        {BlurStyle::Corona, 4, 5, [](double d) { return std::max(0.0, 1 - std::fabs(d - 4)); }},
-        {BlurStyle::Precise, 20, 3, cone(2)},
-        {BlurStyle::Precise, 5, 2, cone(0.5)},
-        {BlurStyle::Fast, 1, 2, cone(1)},
-        {BlurStyle::Fast, 3, 4, cone(3)},
-    };
-    for (const Case& c : cases)
-        for (const Bitmap* pic : {&src, static_cast<const Bitmap*>(&holes)}) {
-            const Diff d = difference(RadialBlur(*pic, c.radius, c.style), referenceBlur(*pic, c.reach, c.weight));
-            EXPECT_LE(d.max, 1) << blurStyleCaptions().at(int(c.style)).toStdString() << " " << c.radius;
+        photo.setPixel(i, i % 17, Pixel::transparent());
+    photo.setPixel(5, 9, Pixel(250, 10, 90, 7));
+    Bitmap block(25, 25, grey(0));
+    for (int y = 8; y < 17; ++y)
+        for (int x = 8; x < 17; ++x)
+            block.setPixel(x, y, grey(255));
+    std::vector<int> radii;
+    for (int r = 1; r <= 60; ++r)
+        radii.push_back(r);
+    radii.insert(radii.end(), {97, 143, 200});
+    for (int s = 0; s < kBlurStyleCount; ++s)
+        for (int r : radii) {
+            const auto style = BlurStyle(s);
+            const double rho = style == BlurStyle::Precise ? r / 10.0 : r;
+            const detail::SquareMask mask = detail::blurMask(style, rho);
+            for (const Bitmap* pic : {static_cast<const Bitmap*>(&photo), static_cast<const Bitmap*>(&block)}) {
+                const std::vector<Exact> exact = exactBlur(*pic, rho + 1, styleWeight(style, r));
+                const std::string label = blurStyleCaptions().at(s).toStdString() + " " + std::to_string(r) +
+                                          (pic == &photo ? " photo " : " block ");
+                ASSERT_EQ(offBound(RadialBlur(*pic, r, style), exact), "") << label;
+                ASSERT_EQ(offBound(detail::directConvolve(*pic, mask), exact), "") << label << "direct";
+                ASSERT_EQ(offBound(detail::fftConvolve(*pic, mask), exact), "") << label << "transform";
+            }
         }
-    EXPECT_LE(difference(Smooth(src), referenceBlur(src, 2, cone(0.3))).max, 1);
-    // Wider than one column tile of the full-resolution path.
-    const Bitmap wide = test::photoLike(301, 9, 5, 230);
-    EXPECT_LE(difference(RadialBlur(wide, 3, BlurStyle::Fast), referenceBlur(wide, 4, cone(3))).max, 1);
+    const std::vector<Exact> smooth = exactBlur(photo, 2, styleWeight(BlurStyle::Precise, 3));
+    EXPECT_EQ(offBound(Smooth(photo), smooth), "");
 }
 
-TEST(Filters, LargeRadiiStayCloseToTheExactMask)
+TEST(Filters, BlurTilesJoinSeamlessly)
 {
-    // Large radii work on a reduced picture; the result must stay close to the
-    // exact convolution.
-    const Bitmap src = test::photoLike(96, 64, 5);
-    struct Case {
-        BlurStyle style;
-        double radius, reach;
-        std::function<double(double)> weight;
-    } cases[] = {
-        {BlurStyle::Normal, 5, 6, [](double d) { return std::ceil(16 * std::max(0.0, 1 - d / 6) - 1e-9) / 16; }},
-        {BlurStyle::Normal, 12, 13, [](double d) { return std::ceil(16 * std::max(0.0, 1 - d / 13) - 1e-9) / 16; }},
-        {BlurStyle::Disk, 12, 13, [](double d) { return std::clamp(12.5 - d, 0.0, 1.0); }},
-        {BlurStyle::Precise, 90, 10, [](double d) { return std::max(0.0, 1 - d / 10); }},
-        {BlurStyle::Fast, 9, 10, [](double d) { return std::max(0.0, 1 - d / 10); }},
-    };
-    for (const Case& c : cases) {
-        const Diff d = difference(RadialBlur(src, c.radius, c.style), referenceBlur(src, c.reach, c.weight));
-        EXPECT_LT(d.mean, 2.0) << int(c.style);
-        EXPECT_LT(d.max, 16) << int(c.style);
+    // Pictures longer than the largest transform, so that they are cut into
+    // several tiles across or down, and wider than one column tile of the
+    // direct convolution.
+    const Bitmap wide = test::photoLike(4400, 3, 5, 230);
+    const Bitmap tall = wide.rotatedClockwise();
+    for (const auto& [style, r] : {std::pair{BlurStyle::Disk, 9.0}, {BlurStyle::Normal, 40.0}}) {
+        const detail::SquareMask mask = detail::blurMask(style, r);
+        for (const Bitmap* pic : {&wide, &tall}) {
+            const std::vector<Exact> exact = exactBlur(*pic, r + 1, styleWeight(style, r));
+            EXPECT_EQ(offBound(detail::fftConvolve(*pic, mask), exact), "") << int(style) << " " << pic->width();
+            EXPECT_EQ(offBound(detail::directConvolve(*pic, mask), exact), "") << int(style) << " " << pic->width();
+        }
     }
 }
 

@@ -1,0 +1,537 @@
+// Overlap-save convolution: the picture is cut into tiles of tx x ty pixels
+// that overlap by twice the mask's reach; each tile is transformed, multiplied
+// by the mask's spectrum and transformed back, and its inner part, which the
+// wrap-around of the cyclic convolution does not reach, is the result there.
+//
+// A tile's 2-D transform is done as one pass over its rows (real to complex,
+// eight rows per call) and one over the columns of the row spectra, eight
+// columns at a time copied into contiguous columns, where the forward
+// transform, the multiplication and the inverse transform run while they are
+// in cache. The inverse row pass is done only for the rows kept.
+#include "imaging/fft_convolve.h"
+
+#include "imaging/filter_pixels.h"
+#include "imaging/parallel.h"
+
+#include <fftw3.h>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <utility>
+
+namespace corvane::detail {
+
+namespace {
+
+constexpr int kRowBatch = 8;    // rows per row transform call
+constexpr int kColumnBlock = 8; // spectrum columns per column block
+constexpr int kMaxTile = 4096;
+constexpr size_t kAlign = 64;
+
+int roundUp(int v, int m) { return (v + m - 1) / m * m; }
+
+// The per-pixel loops work on eight pixels at a time; on x86-64 a second copy
+// for AVX2 is chosen at run time.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define CORVANE_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define CORVANE_WIDE_CLONES
+#endif
+
+// Eight-lane vectors stay inside this file's inline helpers, so the ABI note
+// about passing them without AVX does not concern us.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef int32_t v8i __attribute__((vector_size(32)));
+typedef float v8f __attribute__((vector_size(32)));
+
+template <class V>
+inline V loadv(const void* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <class V>
+inline void storev(void* p, V v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Floats per row of the real tile rows, complex values per row of the
+// spectrum, and spectrum rows (whole row batches plus one spare batch, so
+// that the inverse pass may start at any row).
+int realStride(int tx) { return roundUp(tx, int(kAlign / sizeof(float))); }
+int spectrumStride(int tx) { return roundUp(tx / 2 + 1, kColumnBlock); }
+int spectrumRows(int ty) { return roundUp(ty, kRowBatch) + kRowBatch; }
+
+struct AlignedFree {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using AlignedArray = std::unique_ptr<T[], AlignedFree>;
+
+// Large buffers are asked to live on huge pages where the system offers them:
+// touching fresh memory page by page costs more than the transforms on some
+// virtual machines (about 17 us a 4 KB page was measured).
+template <class T>
+AlignedArray<T> allocate(size_t count)
+{
+    constexpr size_t kHuge = size_t(2) << 20;
+    const size_t bytes = count * sizeof(T);
+    if (bytes >= kHuge) {
+        const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        void* p = std::aligned_alloc(kHuge, rounded);
+#ifdef MADV_HUGEPAGE
+        if (p)
+            madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+        return AlignedArray<T>(static_cast<T*>(p));
+    }
+    return AlignedArray<T>(static_cast<T*>(std::aligned_alloc(kAlign, std::max(kAlign, (bytes + kAlign - 1) / kAlign * kAlign))));
+}
+
+// ---------------------------------------------------------------- plans
+
+struct Plans {
+    fftwf_plan rowForward = nullptr, rowInverse = nullptr, columnForward = nullptr, columnInverse = nullptr;
+};
+
+// Plans are made once per tile size with FFTW_ESTIMATE, which chooses the
+// same algorithm on every run (measured plans could differ between runs and
+// with them the last bits of the results). Every buffer they later run on is
+// aligned to kAlign and laid out as here, as new-array execution requires.
+const Plans* plansFor(int tx, int ty)
+{
+    static std::mutex mutex; // FFTW's planner is not thread-safe
+    static std::map<std::pair<int, int>, Plans> cache;
+    std::lock_guard lock(mutex);
+    auto it = cache.find({tx, ty});
+    if (it != cache.end())
+        return &it->second;
+    const int rs = realStride(tx), cs = spectrumStride(tx);
+    auto rows = allocate<float>(size_t(kRowBatch) * size_t(rs));
+    auto spectrum = allocate<fftwf_complex>(size_t(spectrumRows(ty)) * size_t(cs));
+    auto columns = allocate<fftwf_complex>(size_t(ty) * kColumnBlock);
+    if (!rows || !spectrum || !columns)
+        return nullptr;
+    Plans p;
+    const int nx[] = {tx}, ny[] = {ty};
+    const unsigned flags = FFTW_ESTIMATE;
+    p.rowForward =
+        fftwf_plan_many_dft_r2c(1, nx, kRowBatch, rows.get(), nullptr, 1, rs, spectrum.get(), nullptr, 1, cs, flags);
+    p.rowInverse =
+        fftwf_plan_many_dft_c2r(1, nx, kRowBatch, spectrum.get(), nullptr, 1, cs, rows.get(), nullptr, 1, rs, flags);
+    p.columnForward = fftwf_plan_many_dft(1, ny, kColumnBlock, columns.get(), nullptr, 1, ty, columns.get(), nullptr, 1,
+                                          ty, FFTW_FORWARD, flags);
+    p.columnInverse = fftwf_plan_many_dft(1, ny, kColumnBlock, columns.get(), nullptr, 1, ty, columns.get(), nullptr, 1,
+                                          ty, FFTW_BACKWARD, flags);
+    if (!p.rowForward || !p.rowInverse || !p.columnForward || !p.columnInverse)
+        return nullptr;
+    return &cache.emplace(std::make_pair(tx, ty), p).first->second;
+}
+
+// ---------------------------------------------------------------- tiling
+
+// Transform sizes with the prime factors 2, 3 and 5 only, multiples of 8.
+const std::vector<int>& transformSizes()
+{
+    static const std::vector<int> sizes = [] {
+        std::vector<int> v;
+        for (int n = 16; n <= kMaxTile; n += 8) {
+            int m = n;
+            for (int p : {2, 3, 5})
+                while (m % p == 0)
+                    m /= p;
+            if (m == 1)
+                v.push_back(n);
+        }
+        return v;
+    }();
+    return sizes;
+}
+
+// Time of one channel of one tile, nanoseconds, as measured on a two-core
+// x86-64 machine with AVX-512: the transforms grow as n log n, about 3 ns a
+// pixel while the tile's spectrum fits in the core's cache (1 MB there) and
+// 5 to 7 ns beyond, when the column pass has to fetch it from memory.
+double channelCost(int tx, int ty)
+{
+    const double n = double(tx) * ty;
+    const double spectrumBytes = double(spectrumRows(ty)) * spectrumStride(tx) * sizeof(fftwf_complex);
+    return n * (0.15 * std::log2(n) + 0.3 + (spectrumBytes > 1.2e6 ? 2.0 : 0.0)) + 20000;
+}
+
+struct Tiling {
+    int tx = 0, ty = 0; // transform size
+    int vw = 0, vh = 0; // output pixels per tile
+    int nx = 0, ny = 0; // tiles across and down
+    double cost = std::numeric_limits<double>::infinity(); // all tiles, nanoseconds
+};
+
+// The tiling chosen for a picture and a reach, depending on nothing else (not
+// on the number of threads), so that results never do. It minimises the time
+// on two workers, ceil(tiles / 2) tiles each.
+Tiling chooseTiling(int w, int h, int reach)
+{
+    Tiling best;
+    double bestWall = std::numeric_limits<double>::infinity();
+    for (int tx : transformSizes()) {
+        if (tx <= 2 * reach)
+            continue;
+        const int vw = tx - 2 * reach, nx = (w + vw - 1) / vw;
+        for (int ty : transformSizes()) {
+            if (ty <= 2 * reach)
+                continue;
+            const int vh = ty - 2 * reach, ny = (h + vh - 1) / vh;
+            const double tile = 4 * channelCost(tx, ty);
+            const double tiles = double(nx) * ny;
+            const double wall = std::ceil(tiles / 2) * tile + 1e-3 * tiles * tile;
+            if (wall < bestWall) {
+                bestWall = wall;
+                best = {tx, ty, vw, vh, nx, ny, tiles * tile};
+            }
+            if (ny == 1)
+                break; // larger tiles only cost more
+        }
+        if (nx == 1)
+            break;
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------- work space
+
+// The buffers one thread needs for a tile.
+struct Workspace {
+    AlignedArray<float> rows;
+    AlignedArray<fftwf_complex> spectrum, columns;
+    AlignedArray<float> out; // 1 / alpha of the tile's results
+    size_t rowsSize = 0, spectrumSize = 0, columnsSize = 0, outSize = 0;
+
+    template <class T>
+    static bool reserve(AlignedArray<T>& a, size_t& have, size_t need)
+    {
+        if (have >= need)
+            return true;
+        a.reset();
+        have = 0;
+        a = allocate<T>(need);
+        if (!a)
+            return false;
+        std::memset(static_cast<void*>(a.get()), 0, need * sizeof(T));
+        have = need;
+        return true;
+    }
+
+    bool prepare(const Tiling& t)
+    {
+        return reserve(rows, rowsSize, size_t(kRowBatch) * size_t(realStride(t.tx))) &&
+               reserve(spectrum, spectrumSize, size_t(spectrumRows(t.ty)) * size_t(spectrumStride(t.tx))) &&
+               reserve(columns, columnsSize, size_t(t.ty) * kColumnBlock) &&
+               reserve(out, outSize, size_t(t.vw) * size_t(t.vh));
+    }
+
+    size_t bytes() const
+    {
+        return rowsSize * sizeof(float) + (spectrumSize + columnsSize) * sizeof(fftwf_complex) + outSize * sizeof(float);
+    }
+};
+
+// Workspaces are handed to the threads of one call and taken back; a few
+// small ones are kept for the next call (blurs of header-sized pictures come
+// in series), large ones are given back to the system.
+class WorkspacePool {
+public:
+    std::unique_ptr<Workspace> take(const Tiling& t)
+    {
+        std::unique_ptr<Workspace> w;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_kept.empty()) {
+                w = std::move(m_kept.back());
+                m_kept.pop_back();
+            }
+        }
+        if (!w)
+            w = std::make_unique<Workspace>();
+        return w->prepare(t) ? std::move(w) : nullptr;
+    }
+
+    void give(std::unique_ptr<Workspace> w)
+    {
+        constexpr size_t kKeptBytes = size_t(8) << 20, kKeptCount = 4;
+        std::lock_guard lock(m_mutex);
+        if (w && w->bytes() <= kKeptBytes && m_kept.size() < kKeptCount)
+            m_kept.push_back(std::move(w));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Workspace>> m_kept;
+};
+
+WorkspacePool& workspaces()
+{
+    static WorkspacePool pool;
+    return pool;
+}
+
+// ---------------------------------------------------------------- passes
+
+// c[2 i] and c[2 i + 1] (a complex value) times k[i], i < n.
+CORVANE_WIDE_CLONES void multiplyColumns(float* c, const float* k, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        c[2 * i] *= k[i];
+        c[2 * i + 1] *= k[i];
+    }
+}
+
+// Column pass over the spectrum of a tile: each block of columns is copied
+// out into contiguous columns, transformed, multiplied by the mask's spectrum
+// (real, the mask being symmetric; stored column by column) and transformed
+// back and copied home. Without a mask the forward spectrum's real part is
+// stored instead, column by column.
+void columnPass(const Plans& p, Workspace& ws, int tx, int ty, const float* maskSpectrum, float* realOut)
+{
+    const int cs = spectrumStride(tx), cw = tx / 2 + 1;
+    fftwf_complex* spec = ws.spectrum.get();
+    fftwf_complex* col = ws.columns.get();
+    for (int x0 = 0; x0 < cw; x0 += kColumnBlock) {
+        for (int y = 0; y < ty; ++y) {
+            const fftwf_complex* s = spec + size_t(y) * cs + x0;
+            for (int b = 0; b < kColumnBlock; ++b) {
+                col[size_t(b) * ty + y][0] = s[b][0];
+                col[size_t(b) * ty + y][1] = s[b][1];
+            }
+        }
+        fftwf_execute_dft(p.columnForward, col, col);
+        if (!maskSpectrum) {
+            for (int b = 0; b < kColumnBlock; ++b)
+                for (int y = 0; y < ty; ++y)
+                    realOut[size_t(x0 + b) * ty + size_t(y)] = col[size_t(b) * ty + y][0];
+            continue;
+        }
+        multiplyColumns(&col[0][0], maskSpectrum + size_t(x0) * ty, kColumnBlock * ty);
+        fftwf_execute_dft(p.columnInverse, col, col);
+        for (int y = 0; y < ty; ++y) {
+            fftwf_complex* d = spec + size_t(y) * cs + x0;
+            for (int b = 0; b < kColumnBlock; ++b) {
+                d[b][0] = col[size_t(b) * ty + y][0];
+                d[b][1] = col[size_t(b) * ty + y][1];
+            }
+        }
+    }
+}
+
+// The mask's spectrum at the tile size, scaled by 1 / (tx ty) so that the
+// inverse transform needs no further scaling. The mask lies with its centre
+// at (0, 0), wrapped around the tile's edges.
+std::vector<float> maskSpectrum(const Plans& p, Workspace& ws, const Tiling& t, const SquareMask& m)
+{
+    const int rs = realStride(t.tx), cs = spectrumStride(t.tx), R = m.reach;
+    std::vector<float> k(size_t(t.ty) * size_t(cs)); // column by column
+    for (int y0 = 0; y0 < t.ty; y0 += kRowBatch) {
+        for (int j = 0; j < kRowBatch; ++j) {
+            float* d = ws.rows.get() + size_t(j) * rs;
+            std::fill(d, d + t.tx, 0.f);
+            const int y = y0 + j;
+            const int dy = y <= t.ty / 2 ? y : y - t.ty;
+            if (y >= t.ty || std::abs(dy) > R)
+                continue;
+            for (int dx = -R; dx <= R; ++dx)
+                d[(dx + t.tx) % t.tx] = float(m.at(dx, dy));
+        }
+        fftwf_execute_dft_r2c(p.rowForward, ws.rows.get(), ws.spectrum.get() + size_t(y0) * cs);
+    }
+    columnPass(p, ws, t.tx, t.ty, nullptr, k.data());
+    const float scale = float(1.0 / (double(t.tx) * t.ty));
+    for (float& v : k)
+        v *= scale;
+    return k;
+}
+
+// Channel ch of n pixels as floats: 0..2 colour premultiplied by alpha, 3
+// alpha.
+CORVANE_WIDE_CLONES void channelRow(float* d, const Pixel* s, int n, int ch)
+{
+    const int shift = 8 * ch;
+    int j = 0;
+    for (; j + 8 <= n; j += 8) {
+        const v8i v = loadv<v8i>(s + j);
+        v8f f = __builtin_convertvector((v >> shift) & 0xFF, v8f);
+        if (ch != 3)
+            f *= __builtin_convertvector((v >> 24) & 0xFF, v8f);
+        storev(d + j, f);
+    }
+    for (; j < n; ++j)
+        d[j] = ch == 3 ? float(s[j].a) : float(reinterpret_cast<const uint8_t*>(s + j)[ch]) * float(s[j].a);
+}
+
+// Tile row of channel ch: the source pixels x0 .. x0 + n - 1 of row s,
+// clamped to the picture.
+void fillRow(float* d, const Pixel* s, int w, int x0, int n, int ch)
+{
+    const int lead = std::clamp(-x0, 0, n);        // left of the picture
+    const int inner = std::clamp(w - x0, lead, n); // end of the picture's pixels
+    channelRow(d + lead, s + x0 + lead, inner - lead, ch);
+    float edge;
+    channelRow(&edge, s, 1, ch);
+    std::fill(d, d + lead, edge);
+    channelRow(&edge, s + w - 1, 1, ch);
+    std::fill(d + inner, d + n, edge);
+}
+
+// The results are written one channel at a time, as unpremultiplied() would
+// write them: alpha first (or 255 for an opaque neighbourhood), then each
+// colour divided by it, rounded and clamped; a pixel whose alpha rounds to 0
+// stays transparent throughout.
+
+// Alpha bytes of n pixels from the averaged alpha a, colours cleared; inv
+// receives 1 / a, or 0 where the pixel stays transparent.
+CORVANE_WIDE_CLONES void storeAlpha(Pixel* d, float* inv, const float* a, int n)
+{
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const v8f v = loadv<v8f>(a + x);
+        const v8i lit = v >= 0.5f;
+        v8f q = v + 0.5f;
+        q = q > 255.f ? 255.f : q;
+        storev(inv + x, lit ? 1.f / v : v8f{});
+        storev(d + x, __builtin_convertvector(q, v8i) << 24 & lit);
+    }
+    for (; x < n; ++x) {
+        const bool lit = a[x] >= 0.5f;
+        inv[x] = lit ? 1.f / a[x] : 0.f;
+        d[x] = lit ? Pixel(0, 0, 0, uint8_t(std::min(a[x] + 0.5f, 255.f))) : Pixel::transparent();
+    }
+}
+
+// Colour ch (0 blue, 1 green, 2 red) of n pixels from the averaged
+// premultiplied colour c: c * inv, rounded and clamped. With a null inv the
+// pixels are opaque (inv 1 / 255) and blue, the first colour written, also
+// sets their alpha.
+CORVANE_WIDE_CLONES void storeColour(Pixel* d, const float* c, const float* inv, int n, int ch)
+{
+    const int shift = 8 * ch;
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const v8f k = inv ? loadv<v8f>(inv + x) : v8f{} + 1.f / 255.f;
+        v8f q = loadv<v8f>(c + x) * k + 0.5f;
+        q = q < 0.f ? 0.f : q;
+        q = q > 255.f ? 255.f : q;
+        const v8i old = inv || ch != 0 ? loadv<v8i>(d + x) : v8i{} + int32_t(0xFF000000);
+        storev(d + x, old | __builtin_convertvector(q, v8i) << shift);
+    }
+    for (; x < n; ++x) {
+        const float k = inv ? inv[x] : 1.f / 255.f;
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(d + x);
+        if (!inv && ch == 0)
+            d[x] = Pixel(0, 0, 0, 255);
+        bytes[ch] = uint8_t(std::clamp(c[x] * k + 0.5f, 0.f, 255.f));
+    }
+}
+
+CORVANE_WIDE_CLONES bool opaqueRegion(const Bitmap& src, int x0, int y0, int x1, int y1)
+{
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(src.row(y));
+        uint32_t all = 0xFFFFFFFF;
+        for (int x = x0; x < x1; ++x)
+            all &= s[x];
+        if (all >> 24 != 255)
+            return false;
+    }
+    return true;
+}
+
+void convolveTile(const Bitmap& src, Bitmap& dst, const Plans& p, Workspace& ws, const Tiling& t, int R,
+                  const float* k, int tileX, int tileY)
+{
+    const int w = src.width(), h = src.height();
+    const int rs = realStride(t.tx), cs = spectrumStride(t.tx);
+    const int ox = tileX * t.vw, oy = tileY * t.vh; // first output pixel
+    const int vw = std::min(t.vw, w - ox), vh = std::min(t.vh, h - oy);
+    // An opaque neighbourhood averages to alpha 255 exactly; its alpha
+    // channel is not transformed.
+    const bool opaque = opaqueRegion(src, std::max(0, ox - R), std::max(0, oy - R), std::min(w, ox - R + t.tx),
+                                     std::min(h, oy - R + t.ty));
+    // Alpha first: the colours are divided by it.
+    for (int ch : {3, 0, 1, 2}) {
+        if (ch == 3 && opaque)
+            continue;
+        for (int y0 = 0; y0 < t.ty; y0 += kRowBatch) {
+            for (int j = 0; j < kRowBatch; ++j) {
+                float* d = ws.rows.get() + size_t(j) * rs;
+                if (y0 + j < t.ty)
+                    fillRow(d, src.row(std::clamp(oy - R + y0 + j, 0, h - 1)), w, ox - R, t.tx, ch);
+                else
+                    std::fill(d, d + t.tx, 0.f);
+            }
+            fftwf_execute_dft_r2c(p.rowForward, ws.rows.get(), ws.spectrum.get() + size_t(y0) * cs);
+        }
+        columnPass(p, ws, t.tx, t.ty, k, nullptr);
+        for (int y0 = R; y0 < R + vh; y0 += kRowBatch) {
+            fftwf_execute_dft_c2r(p.rowInverse, ws.spectrum.get() + size_t(y0) * cs, ws.rows.get());
+            for (int j = 0; j < kRowBatch && y0 + j < R + vh; ++j) {
+                const int y = y0 + j - R;
+                const float* v = ws.rows.get() + size_t(j) * rs + R;
+                float* inv = opaque ? nullptr : ws.out.get() + size_t(y) * size_t(vw);
+                Pixel* d = dst.row(oy + y) + ox;
+                if (ch == 3)
+                    storeAlpha(d, inv, v, vw);
+                else
+                    storeColour(d, v, inv, vw, ch);
+            }
+        }
+    }
+}
+
+} // namespace
+
+double fftConvolveCost(int w, int h, int reach) { return chooseTiling(w, h, std::min(reach, kMaxFftReach)).cost; }
+
+Bitmap fftConvolve(const Bitmap& src, const SquareMask& mask)
+{
+    if (src.isEmpty())
+        return Bitmap();
+    const int w = src.width(), h = src.height(), R = mask.reach;
+    if (R > kMaxFftReach)
+        return Bitmap();
+    const Tiling t = chooseTiling(w, h, R);
+    const Plans* plans = plansFor(t.tx, t.ty);
+    std::unique_ptr<Workspace> ws = workspaces().take(t);
+    if (!plans || !ws)
+        return Bitmap(); // no memory
+    const std::vector<float> k = maskSpectrum(*plans, *ws, t, mask);
+    workspaces().give(std::move(ws));
+    Bitmap dst(QImage(w, h, QImage::Format_ARGB32)); // every pixel is written below
+    if (dst.isEmpty())
+        return dst; // no memory for the result
+    std::atomic<bool> failed{false};
+    parallelFor(t.nx * t.ny, 1, [&](int begin, int end) {
+        std::unique_ptr<Workspace> mine = workspaces().take(t);
+        if (!mine) {
+            failed = true;
+            return;
+        }
+        for (int i = begin; i < end; ++i)
+            convolveTile(src, dst, *plans, *mine, t, R, k.data(), i % t.nx, i / t.nx);
+        workspaces().give(std::move(mine));
+    });
+    return failed ? Bitmap() : dst;
+}
+
+} // namespace corvane::detail
