@@ -489,7 +489,7 @@ void BlendOverRow(BlendOperation op, Pixel* d, const Pixel* s, int n, int opacit
         return;
     }
     const Dispatch& dp = dispatch();
-    if (dp.level == SimdLevel::Scalar) {
+    if (dp.active.gammaOver == &rows::gammaOverScalar) {
         kBlendRows[size_t(i)](d, s, n, std::clamp(opacity, 0, 255));
         return;
     }
