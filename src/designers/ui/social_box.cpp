@@ -65,6 +65,8 @@ ColorButton* colorButton(QWidget* parent, const char* name, const QString& capti
 {
     auto* b = named(new ColorButton(caption, parent), name);
     b->setColorSilently(c);
+    if (caption.isEmpty())
+        b->setFixedWidth(60);
     return b;
 }
 
@@ -165,7 +167,7 @@ TSocialBox::TSocialBox(TGradBox* gradBox, QWidget* parent, const QString& dataFo
     {
         auto* g = new QGridLayout(textPage);
         g->addWidget(new QLabel(QStringLiteral("Profile Link:"), textPage), 0, 0);
-        g->addWidget(Link, 0, 1, 1, 3);
+        g->addWidget(Link, 0, 1, 1, 4);
         g->addWidget(new QLabel(QStringLiteral("Size:"), textPage), 1, 0);
         g->addWidget(TextSize, 1, 1);
         g->addWidget(new QLabel(QStringLiteral("Color:"), textPage), 1, 2);
@@ -195,14 +197,17 @@ TSocialBox::TSocialBox(TGradBox* gradBox, QWidget* parent, const QString& dataFo
         g->addLayout(spos, 6, 1, 1, 3);
         g->addWidget(hint, 7, 0, 1, 4);
         g->setRowStretch(8, 1);
+        g->setColumnStretch(4, 1);
     }
     PageControl1->addTab(textPage, QStringLiteral("Text"));
 
     // ---- "Icon"
     auto* iconPage = new QWidget(PageControl1);
     SocIcons = named(new QComboBox(iconPage), "SocIcons");
-    for (const SocialIcon& icon : socialIcons())
-        SocIcons->addItem(icon.caption);
+    for (const SocialIcon& icon : socialIcons()) {
+        const QString file = icon.file.isEmpty() ? QString() : QDir(iconsFolder(DataFolder)).filePath(icon.file);
+        SocIcons->addItem(file.isEmpty() ? QIcon() : QIcon(file), icon.caption);
+    }
     SocIcons->setCurrentIndex(0);
     LoadIconBtn = named(new QPushButton(QStringLiteral("Custom"), iconPage), "LoadIconBtn");
     IX = spin(iconPage, "IX", -200, 1000, 220);
@@ -260,7 +265,8 @@ TSocialBox::TSocialBox(TGradBox* gradBox, QWidget* parent, const QString& dataFo
         patternGrid->addWidget(b, i / 3, i % 3);
     }
     PatternBox->setWidget(patterns);
-    PatternBox->setMinimumWidth(3 * (kThumbnail.width() + 10) + 24);
+    PatternBox->setMinimumWidth(3 * (kThumbnail.width() + 10) + 40);
+    PatternBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     {
         auto* g = new QGridLayout(barPage);
         auto* fills = new QHBoxLayout;
