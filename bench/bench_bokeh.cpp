@@ -5,6 +5,7 @@
 #include <vips/vips.h> // before Qt: glib's headers use names Qt defines as macros
 #endif
 
+#include "app/profile_layout.h"
 #include "bench_support.h"
 
 #include "imaging/bokeh.h"
@@ -19,7 +20,7 @@ using namespace corvane;
 
 namespace {
 
-constexpr int kW = kBokehWidth, kH = kBokehHeight;
+constexpr int kW = kTwitterLayout.coverSize.width(), kH = kTwitterLayout.coverSize.height();
 
 // A pass of the ready-made (white) bokeh without its blur.
 BokehShapeSettings unblurredPass(int pass)
@@ -42,7 +43,7 @@ void BM_WhiteBokeh(benchmark::State& state)
 {
     RandomGenerator r(1);
     for (auto _ : state) {
-        Bitmap b = WhiteBokeh(r);
+        Bitmap b = WhiteBokeh(r, kTwitterLayout.coverSize);
         benchmark::DoNotOptimize(b.row(0));
     }
     state.SetLabel("end to end: 3 scatters, 3 blurs, composition");

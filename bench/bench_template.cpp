@@ -7,7 +7,7 @@
 #include "imaging/parallel.h"
 #include "template/glvfs_pak.h"
 #include "template/png_member.h"
-#include "template/template_io.h"
+#include "app/template_io.h"
 #include "template/xml_tree.h"
 
 #include <QTemporaryDir>

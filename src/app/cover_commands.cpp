@@ -46,7 +46,6 @@ bool loadCover(Document& doc, const QString& path, QString* error)
     doc.CoverFromTemplate = false;
     doc.DocumentLayers.setLayerOffset(0, doc.layout().coverPosition);
     doc.CoverFileName = QFileInfo(path).fileName();
-    doc.DocumentModified = true;
     doc.PreviewOverlay.releaseRanges();
     return true;
 }
@@ -89,7 +88,6 @@ ReloadOutcome reloadCover(Document& doc, const QString& lastFile, QString* error
 void clearCoverPhoto(Document& doc)
 {
     doc.clearCover();
-    doc.DocumentModified = true;
 }
 
 QSize resizeCover(Document& doc, QSize wanted, bool keepAspect)
@@ -97,7 +95,6 @@ QSize resizeCover(Document& doc, QSize wanted, bool keepAspect)
     doc.DocumentLayers.setLayerOffset(0, doc.layout().coverPosition);
     const QSize size = resizeTarget(doc.cover().size(), wanted, keepAspect);
     doc.setCover(resampleFine(doc.cover(), size));
-    doc.DocumentModified = true;
     return size;
 }
 
@@ -127,7 +124,6 @@ void turnCover(Document& doc, Turn turn)
         doc.coverForEdit().flipHorizontal();
     else
         doc.setCover(turned(doc.cover(), turn));
-    doc.DocumentModified = true;
 }
 
 void sliceAvatar(Document& doc)
@@ -135,20 +131,17 @@ void sliceAvatar(Document& doc)
     const QRect r = doc.layout().avatar;
     doc.setAvatar(FlattenStack(doc.DocumentLayers, r));
     doc.AvatarFromTemplate = false;
-    doc.DocumentModified = true;
 }
 
 void clearAvatarImage(Document& doc)
 {
     doc.clearAvatar();
-    doc.DocumentModified = true;
 }
 
 void turnAvatar(Document& doc, Turn turn)
 {
     doc.AvatarImage = turned(doc.AvatarImage, turn);
     doc.PreviewOverlay.layerBitmapForEdit(3); // the overlay's copies of the avatar are stale
-    doc.DocumentModified = true;
 }
 
 void restoreAvatar(Document& doc)

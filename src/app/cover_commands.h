@@ -14,7 +14,7 @@ namespace corvane {
 // Loads a picture file as the cover photo at the cover position. A file that
 // cannot be decoded leaves the document as it was and returns false with a
 // message naming the file. On success: CoverFileName is the file name,
-// CoverFromTemplate is cleared, DocumentModified is set.
+// CoverFromTemplate is cleared.
 bool loadCover(Document& doc, const QString& path, QString* error);
 
 // "Reload": from the open template's cover member when the cover came from a
@@ -24,16 +24,16 @@ ReloadOutcome reloadCover(Document& doc, const QString& lastFile, QString* error
 // The message for a reload whose file is gone.
 QString missingReloadMessage(const QString& path);
 
-// "Clear": a transparent cover of the cover size at the cover position; sets DocumentModified.
+// "Clear": a transparent cover of the cover size at the cover position.
 void clearCoverPhoto(Document& doc);
 
 // "Resize...": the cover goes to the cover position and is resampled to the
-// asked size (fitted inside it with keepAspect). Sets DocumentModified.
+// asked size (fitted inside it with keepAspect).
 QSize resizeCover(Document& doc, QSize wanted, bool keepAspect);
 
 // "Scale To Fit": the cover is resampled by the smaller of the ratios between
 // the layer space (the preview surface) and its sides, up or down, and put at
-// the cover position. Does not set DocumentModified.
+// the cover position.
 QSize scaleCoverToFit(Document& doc);
 QSize scaleToFitSize(QSize cover, QSize space);
 
@@ -41,15 +41,15 @@ void resetCoverPosition(Document& doc);
 
 enum class Turn { FlipVertical, FlipHorizontal, Clockwise, CounterClockwise };
 // Flips and quarter turns of the cover in place of the picture; the position
-// stays. Set DocumentModified.
+// stays.
 void turnCover(Document& doc, Turn turn);
 
 // ---------------------------------------------------------------- avatar
 // "Slice From Cover Photo": the composed visible layers under the avatar
-// become the avatar (and its unfiltered copy). Sets DocumentModified, clears
+// become the avatar (and its unfiltered copy). Clears
 // AvatarFromTemplate.
 void sliceAvatar(Document& doc);
-// "Clear" of the avatar; sets DocumentModified.
+// "Clear" of the avatar.
 void clearAvatarImage(Document& doc);
 // Flips and quarter turns of the shown avatar (the unfiltered copy stays).
 void turnAvatar(Document& doc, Turn turn);

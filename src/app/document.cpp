@@ -1,33 +1,18 @@
 #include "app/document.h"
 
+#include "app/document_history.h"
+
+#include "imaging/mapped_bitmap.h"
 #include "imaging/texture.h"
 
 #include <QPainter>
 #include <QPainterPath>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace corvane {
-
-LayerKind LayerEntry::kind() const
-{
-    switch (icon) {
-    case DeletedLayer:
-        return DeletedLayer;
-    case TextLayer:
-        return TextLayer;
-    case CoverLayer:
-        return CoverLayer;
-    default:
-        return ImageLayer;
-    }
-}
 
 QString sizeText(QSize size)
 {
@@ -63,45 +48,6 @@ QPainterPath roundedRect(const QRectF& r, qreal radius)
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
     return path;
-}
-
-// A transparent picture in memory taken straight from the system, which
-// hands it out zeroed and maps it page by page as it is first touched, so
-// that a picture never drawn on (the blank cover) or drawn on in part (the
-// avatar frame) costs only the pages used. Each page mapped on its own costs
-// more than clearing it, several times more in a virtual machine; a picture
-// drawn all over at once (`drawnAllOver`) has its pages mapped in one go.
-Bitmap zeroedBitmap(QSize size, bool drawnAllOver)
-{
-    const qsizetype bytesPerLine = qsizetype(size.width()) * qsizetype(sizeof(Pixel));
-    const size_t bytes = size_t(bytesPerLine) * size_t(std::max(0, size.height()));
-    if (size.isEmpty())
-        return Bitmap();
-#ifdef Q_OS_LINUX
-    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | (drawnAllOver ? MAP_POPULATE : 0), -1, 0);
-    if (mapped != MAP_FAILED) {
-        struct Mapping {
-            void* address;
-            size_t length;
-        };
-        return Bitmap(QImage(
-            static_cast<uchar*>(mapped), size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32,
-            [](void* info) {
-                const auto* m = static_cast<Mapping*>(info);
-                munmap(m->address, m->length);
-                delete m;
-            },
-            new Mapping{mapped, bytes}));
-    }
-#else
-    Q_UNUSED(drawnAllOver);
-#endif
-    void* memory = std::calloc(size_t(size.height()), size_t(bytesPerLine));
-    if (!memory)
-        return Bitmap(size.width(), size.height());
-    return Bitmap(QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine,
-                         QImage::Format_ARGB32, [](void* m) { std::free(m); }, memory));
 }
 
 // Paints antialiased rounded rectangles with corners of at most `radius`
@@ -148,19 +94,40 @@ void paintRoundedRects(Bitmap& b, const QRectF& bounds, int radius, Paint&& pain
 } // namespace
 
 Document::Document(const ProfileLayout& layout)
-    : DocumentLayers(layout.preview.width(), layout.preview.height()),
-      PreviewOverlay(layout.preview.width(), layout.preview.height()),
-      m_layout(layout)
+    : PreviewOverlay(layout.preview.width(), layout.preview.height()), m_layout(layout)
 {
+    DocumentLayers = LayeredBitmap(layout.preview.width(), layout.preview.height());
     TextSettingsTree.root = XmlElement("Corvane");
     LayersInfoTree.root = XmlElement("LayersInfo");
     makeOverlay();
 
-    CoverPhoto = zeroedBitmap(m_layout.coverSize, true);
-    CoverPhoto.fill(m_layout.startCoverColor);
-    DocumentLayers.addReferencedLayer(&CoverPhoto, m_layout.coverPosition, 255, kCoverCaption);
-    m_entries.push_back(LayerEntry{kCoverCaption, CoverLayer, true});
+    Bitmap cover = zeroedBitmap(m_layout.coverSize, true);
+    cover.fill(m_layout.startCoverColor);
+    DocumentLayers.addLayer(cover, m_layout.coverPosition, 255, kCoverCaption);
+    LayerEntries.push_back(LayerEntry{kCoverCaption, CoverLayer, true});
     drawOverlay(false); // the overlay's pictures are new and transparent
+}
+
+Document::~Document() = default;
+
+DocumentHistory& Document::history()
+{
+    if (!m_history)
+        m_history = std::make_unique<DocumentHistory>(*this);
+    return *m_history;
+}
+
+bool Document::DocumentModified() const
+{
+    return m_history && m_history->isModified();
+}
+
+void Document::restoreState(const DocumentState& state)
+{
+    static_cast<DocumentState&>(*this) = state;
+    // The overlay refers to AvatarImage, which now holds other pixels.
+    PreviewOverlay.layerBitmapForEdit(3);
+    PreviewOverlay.setLayerOffset(3, m_layout.avatar.topLeft());
 }
 
 void Document::makeOverlay()
@@ -234,14 +201,14 @@ int Document::addLayer(const Bitmap& picture, QPoint position, int opacity, cons
 {
     const int index = DocumentLayers.addLayer(picture, position, opacity, name);
     DocumentLayers.setLayerVisible(index, visible);
-    m_entries.push_back(LayerEntry{caption, icon, visible});
+    LayerEntries.push_back(LayerEntry{caption, icon, visible});
     return index;
 }
 
 void Document::removeLayer(int index)
 {
     DocumentLayers.removeLayer(index);
-    m_entries.erase(m_entries.begin() + index);
+    LayerEntries.erase(LayerEntries.begin() + index);
 }
 
 void Document::moveLayer(int from, int to)
@@ -249,31 +216,31 @@ void Document::moveLayer(int from, int to)
     if (from == to)
         return;
     DocumentLayers.moveLayer(from, to);
-    const LayerEntry e = m_entries.at(size_t(from));
-    m_entries.erase(m_entries.begin() + from);
-    m_entries.insert(m_entries.begin() + std::clamp(to, 0, int(m_entries.size())), e);
+    const LayerEntry e = LayerEntries.at(size_t(from));
+    LayerEntries.erase(LayerEntries.begin() + from);
+    LayerEntries.insert(LayerEntries.begin() + std::clamp(to, 0, int(LayerEntries.size())), e);
 }
 
 void Document::removeAllLayers()
 {
     DocumentLayers.clear();
-    m_entries.clear();
+    LayerEntries.clear();
 }
 
 void Document::setEntryCaption(int index, const QString& caption)
 {
-    m_entries.at(size_t(index)).caption = caption;
+    LayerEntries.at(size_t(index)).caption = caption;
 }
 
 void Document::setEntryIcon(int index, int icon)
 {
-    m_entries.at(size_t(index)).icon = icon;
+    LayerEntries.at(size_t(index)).icon = icon;
 }
 
 void Document::setLayerVisible(int index, bool visible)
 {
     DocumentLayers.setLayerVisible(index, visible);
-    m_entries.at(size_t(index)).checked = visible;
+    LayerEntries.at(size_t(index)).checked = visible;
 }
 
 // ---------------------------------------------------------------- cover and avatar
@@ -336,23 +303,20 @@ XmlElement* Document::textSettings(const QString& layerName)
 
 void Document::newDocument(const Bitmap& picture)
 {
-    clearCover();
-
     const QSize cs = m_layout.coverSize;
-    CoverPhoto = TiledBitmap(picture, cs.width(), cs.height());
+    const Bitmap cover = TiledBitmap(picture, cs.width(), cs.height());
 
     clearAvatar();
 
     CoverFileName = kUntitledCoverImage;
-    DocumentModified = false;
     DocumentTitle = kUntitled;
     Caption = kUntitled + QStringLiteral("  - ") + kProgramCaption;
 
     removeAllLayers();
     TextSettingsTree.root.children.clear();
 
-    DocumentLayers.addReferencedLayer(&CoverPhoto, m_layout.coverPosition, 255);
-    m_entries.push_back(LayerEntry{kCoverCaption, CoverLayer, true});
+    DocumentLayers.addLayer(cover, m_layout.coverPosition, 255);
+    LayerEntries.push_back(LayerEntry{kCoverCaption, CoverLayer, true});
     DrawPreviewOverlay();
 }
 

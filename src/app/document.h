@@ -16,10 +16,14 @@
 //  - PreviewOverlay holds exactly four layers referencing CardOutline,
 //    PageBitmap, AvatarFrameBitmap and AvatarImage.
 //
-// The operations here never set or clear DocumentModified, except
-// newDocument (which clears it); commands set it as they need. The object
-// holds references between its members and can be neither copied nor moved.
+// The design itself is the DocumentState this object is made of; every
+// change of it by a command goes through the document history (history()),
+// which keeps copies of the state to undo and redo and decides whether the
+// document is modified. The overlay, the open package and the layers
+// information are kept beside the state. The object holds references between
+// its members and can be neither copied nor moved.
 
+#include "app/document_state.h"
 #include "app/profile_layout.h"
 #include "imaging/bitmap.h"
 #include "imaging/layered_bitmap.h"
@@ -28,63 +32,47 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace corvane {
-
-// The icon number of a layer list entry; the kind of a layer is kept only there.
-// Icon numbers 3 and 4 (possible in templates) behave as ImageLayer.
-enum LayerKind : int {
-    DeletedLayer = 0, // deleted once, hidden, can be restored
-    TextLayer = 1,    // carries text settings in TextSettingsTree under its layer name
-    ImageLayer = 2,
-    CoverLayer = 5,   // the entry of layer 0
-};
-
-// One entry of the layer list.
-struct LayerEntry {
-    QString caption; // starts as the layer name; renaming changes only the caption
-    int icon = ImageLayer;
-    bool checked = true; // mirrors the layer's visible flag
-
-    // The behaviour the icon stands for (3, 4 and unknown numbers: ImageLayer).
-    LayerKind kind() const;
-    friend bool operator==(const LayerEntry&, const LayerEntry&) = default;
-};
 
 // The three texts of the status bar: a name, "Size: WxH", "X,Y".
 struct StatusTexts {
     QString name, size, position;
 };
 
-inline const QString kProgramCaption = QStringLiteral("Corvane-T v1.3 Lite");
-inline const QString kCoverCaption = QStringLiteral("Cover Photo");
-inline const QString kUntitled = QStringLiteral("Untitled");
-inline const QString kNoCoverImage = QStringLiteral("No cover image");
-inline const QString kUntitledCoverImage = QStringLiteral("Untitled cover image");
+class DocumentHistory;
 
-class Document {
+class Document : public DocumentState {
 public:
     // The start-up state: an empty-looking document with a light grey cover
     // photo of the layout's cover size at the layout's cover position, the
     // entry "Cover Photo", a transparent avatar and a drawn overlay.
     explicit Document(const ProfileLayout& layout = kTwitterLayout);
+    ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
+    // The design as a value (what the history keeps), and putting one back:
+    // the overlay then shows the state's avatar again.
+    DocumentState state() const { return snapshot(); }
+    void restoreState(const DocumentState& state);
+
+    // The history of this document's changes, made on first use.
+    DocumentHistory& history();
+    // True when the design differs from the one last saved or opened (the
+    // history is not at its clean step).
+    bool DocumentModified() const;
+
     const ProfileLayout& layout() const { return m_layout; }
 
-    // ------------------------------------------------------------ state
-    // The layer stack (preview size); index 0 is the cover photo. Add, remove
-    // and move layers only through the operations below so that the entries
-    // stay in step; positions, opacity, names, pixels may be changed directly.
-    LayeredBitmap DocumentLayers;
-    // The cover made at start-up and by newDocument; layer 0 refers to it then.
-    // After a template is opened layer 0 owns a picture of its own. "The cover
+    // ------------------------------------------------------------ beside the state
+    // The layer stack, the entries, the avatars, the text settings, names and
+    // flags are the DocumentState members. Add, remove and move layers only
+    // through the operations below so that the entries stay in step;
+    // positions, opacity, names, pixels may be changed directly. "The cover
     // photo" in commands is always cover() (layer 0's bitmap).
-    Bitmap CoverPhoto;
-    Bitmap AvatarImage;      // the avatar as shown and exported (overlay layer 3)
-    Bitmap AvatarUnfiltered; // the avatar as last made, before flips and filters
     // Four layers drawn over the document in the preview: card outline, page
     // (with the header window cut out), avatar frame, avatar.
     LayeredBitmap PreviewOverlay;
@@ -93,22 +81,14 @@ public:
     Bitmap AvatarFrameBitmap;
     Bitmap BlankCover; // transparent, the cover size: what a cleared cover becomes
 
-    XmlDocument TextSettingsTree; // root "Corvane": one element per text layer, named after the layer
-    XmlDocument LayersInfoTree;   // root "LayersInfo": rebuilt on save, read on open
-
-    QString DocumentTitle = kUntitled;
-    QString CoverFileName = kNoCoverImage;
-    QString Caption = kProgramCaption; // the window caption
-    bool DocumentModified = false;
-    bool CoverFromTemplate = false;
-    bool AvatarFromTemplate = false;
+    XmlDocument LayersInfoTree; // root "LayersInfo": rebuilt on save, read on open
     // The template package last opened or saved (held in memory).
     TGLVfsPAK Package;
 
     // ------------------------------------------------------------ layers and entries
     int layerCount() const { return DocumentLayers.layerCount(); }
-    const std::vector<LayerEntry>& entries() const { return m_entries; }
-    const LayerEntry& entry(int index) const { return m_entries.at(size_t(index)); }
+    const std::vector<LayerEntry>& entries() const { return LayerEntries; }
+    const LayerEntry& entry(int index) const { return LayerEntries.at(size_t(index)); }
 
     // Appends a layer owning `picture` and its entry; returns the new index.
     int addLayer(const Bitmap& picture, QPoint position, int opacity, const QString& name,
@@ -157,8 +137,7 @@ public:
     // becomes the cover size, filled with `picture` repeated from (0,0); the
     // avatar is cleared; every layer, entry and text setting goes; the cover
     // (unnamed, so its stack name reads "Layer1") and the entry "Cover Photo"
-    // come back; names, caption and flags are those of an untitled document
-    // and DocumentModified is cleared.
+    // come back; names, caption and flags are those of an untitled document.
     void newDocument(const Bitmap& picture);
 
     // Visible layers composed over the whole stack area (transparent where no
@@ -175,7 +154,7 @@ private:
     void drawOverlay(bool clearFirst);
 
     ProfileLayout m_layout;
-    std::vector<LayerEntry> m_entries;
+    std::unique_ptr<DocumentHistory> m_history;
 };
 
 // True when the picture has a pixel that is not fully transparent.

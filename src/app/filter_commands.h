@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/bitmap.h"
+#include "imaging/filter_picture.h"
 
 #include <QStringList>
 
@@ -10,33 +10,10 @@ namespace corvane {
 
 class Document;
 
-// The entries of the two "Apply Filter" submenus.
-enum class FilterKind { Grayscale, Negative, Blur, Sharpen, Smooth, Median, Pixelate, Emboss, Contour };
-constexpr int kFilterKindCount = 9;
-
-// The menu captions ("Grayscale", ... "Contour"), in the order of FilterKind.
-const QStringList& filterCaptions();
-// A caption, letter case ignored.
-std::optional<FilterKind> filterKindFromName(const QString& name);
-
-// What the filter dialogs ask; the defaults are the dialogs' defaults. Style
-// and quality are list indices as the drop-downs hold them (-1: no selection).
-struct FilterParams {
-    int radius = 30;  // "Blur" radius
-    int style = 3;    // "Blur" style, "Precise"
-    int size = 1;     // "Pixelate" block size
-    int quality = 1;  // "Pixelate" quality, "Linear"
-    double angle = 0; // "Emboss" light direction, degrees
-};
-
-// The filtered picture, the source's size; nullopt when a style or quality
-// index lies outside its list (nothing is to be applied).
-std::optional<Bitmap> FilteredPicture(const Bitmap& src, FilterKind kind, const FilterParams& params = {});
-
 enum class FilterTarget { Cover, Avatar };
 
 // Replaces the cover photo (layer 0) or AvatarImage by its filtered version
-// and sets DocumentModified. Returns false, changing nothing, when the
+// Returns false, changing nothing, when the
 // parameters select nothing. AvatarUnfiltered is never touched.
 bool applyFilter(Document& doc, FilterTarget target, FilterKind kind, const FilterParams& params = {});
 

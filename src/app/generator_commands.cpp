@@ -20,7 +20,6 @@ int addRandomColorBokeh(Document& doc, RandomGenerator& random)
 int addAdvancedBokeh(Document& doc, const Bitmap& flattened)
 {
     const int index = addGeneratedLayer(doc, flattened, kAdvancedBokehName);
-    doc.DocumentModified = true;
     return index;
 }
 

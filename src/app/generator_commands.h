@@ -19,7 +19,7 @@ inline const QString kPolkaDotName = QStringLiteral("Polka Dot");
 
 // Appends `picture` as a new top image layer at the cover position: opacity
 // 255, the default blend mode, visible, its entry captioned `name`, icon
-// ImageLayer, checked. Returns the new index. DocumentModified is untouched.
+// ImageLayer, checked. Returns the new index.
 int addGeneratedLayer(Document& doc, const Bitmap& picture, const QString& name);
 
 // "White Bokeh" and "Random Color Bokeh": three scattered passes in one
@@ -27,7 +27,7 @@ int addGeneratedLayer(Document& doc, const Bitmap& picture, const QString& name)
 int addWhiteBokeh(Document& doc, RandomGenerator& random);
 int addRandomColorBokeh(Document& doc, RandomGenerator& random);
 
-// "Advanced Bokeh" confirmed: the designer's flattened stack; sets DocumentModified.
+// "Advanced Bokeh" confirmed: the designer's flattened stack.
 int addAdvancedBokeh(Document& doc, const Bitmap& flattened);
 
 // "Polka Dot" confirmed: the dialog's pattern.

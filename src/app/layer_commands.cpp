@@ -9,22 +9,6 @@
 
 namespace corvane {
 
-Bitmap resampleFine(const Bitmap& src, QSize size)
-{
-    if (src.size() == size)
-        return src;
-    return ResampleMitchell(src, size.width(), size.height());
-}
-
-Bitmap readPicture(const QString& path, QString* error)
-{
-    QString why;
-    Bitmap b = Bitmap::load(path, &why);
-    if (b.isEmpty() && error)
-        *error = why.isEmpty() ? QStringLiteral("Cannot read the picture \"%1\".").arg(path) : why;
-    return b;
-}
-
 int importLayer(Document& doc, const QString& path, QString* error)
 {
     const Bitmap picture = readPicture(path, error);
@@ -32,7 +16,6 @@ int importLayer(Document& doc, const QString& path, QString* error)
         return -1;
     const QString name = QFileInfo(path).fileName();
     const int index = doc.addLayer(picture, doc.layout().coverPosition, 255, name, name, ImageLayer);
-    doc.DocumentModified = true;
     return index;
 }
 
@@ -148,14 +131,6 @@ void replaceLayerPicture(Document& doc, int index, const Bitmap& picture)
         doc.DocumentLayers.replaceBitmap(index, picture);
 }
 
-QSize resizeTarget(QSize now, QSize wanted, bool keepAspect)
-{
-    if (!keepAspect || now.isEmpty())
-        return wanted;
-    const double f = std::min(double(wanted.width()) / now.width(), double(wanted.height()) / now.height());
-    return QSize(std::max(1, int(std::lround(now.width() * f))), std::max(1, int(std::lround(now.height() * f))));
-}
-
 QSize resizeLayer(Document& doc, int index, QSize wanted, bool keepAspect)
 {
     if (!doc.DocumentLayers.isValidIndex(index))
@@ -163,7 +138,6 @@ QSize resizeLayer(Document& doc, int index, QSize wanted, bool keepAspect)
     const Bitmap& now = doc.DocumentLayers.layerBitmap(index);
     const QSize size = resizeTarget(now.size(), wanted, keepAspect);
     replaceLayerPicture(doc, index, resampleFine(now, size));
-    doc.DocumentModified = true;
     return size;
 }
 

@@ -4,6 +4,7 @@
 // asks the user, calls these, and refreshes its widgets from the document.
 
 #include "app/document.h"
+#include "imaging/picture_ops.h"
 
 #include <QPoint>
 #include <QSize>
@@ -12,17 +13,9 @@
 
 namespace corvane {
 
-// The document's picture resampler for resizing and scaling (fine
-// Mitchell-Netravali cubic, both enlarging and reducing).
-Bitmap resampleFine(const Bitmap& src, QSize size);
-
-// Reads a picture file for the document. A file that cannot be decoded gives
-// an empty bitmap and one message naming the file.
-Bitmap readPicture(const QString& path, QString* error);
-
 // "Import From File": a new image layer from the file at the cover position,
 // named after the file name; returns its index, or -1 (document unchanged)
-// when the picture cannot be read. Sets DocumentModified.
+// when the picture cannot be read.
 int importLayer(Document& doc, const QString& path, QString* error);
 
 // True for the picture files a drop on the window accepts (".bmp", ".png",
@@ -31,8 +24,7 @@ bool isDroppablePicture(const QString& path);
 // Files dropped on the window: every droppable picture becomes an image layer
 // at (0,0) named after its file; other files are skipped. All pictures are
 // read first: when one cannot be decoded nothing is added and the message
-// names it. Returns the number of layers added (or -1 on an error). Does not
-// set DocumentModified.
+// names it. Returns the number of layers added (or -1 on an error).
 int dropFiles(Document& doc, const QStringList& paths, QString* error);
 
 // "Delete Layer": the first delete hides the layer and marks its entry
@@ -59,11 +51,7 @@ void flipLayer(Document& doc, int index, bool vertical);
 // Replaces the layer's picture by `picture`; the top-left corner stays.
 void replaceLayerPicture(Document& doc, int index, const Bitmap& picture);
 
-// The size a resize asks for: with keepAspect the picture is fitted inside
-// `wanted` (factor = the smaller of the two ratios, sides rounded), otherwise
-// exactly `wanted`.
-QSize resizeTarget(QSize now, QSize wanted, bool keepAspect);
-// "Resize": resamples the layer to resizeTarget; sets DocumentModified.
+// "Resize": resamples the layer to resizeTarget.
 QSize resizeLayer(Document& doc, int index, QSize wanted, bool keepAspect);
 
 void resetLayerPosition(Document& doc, int index);

@@ -1,4 +1,5 @@
 // corvane-cli bokeh and polka: the generators' pictures from the command line.
+#include "app/profile_layout.h"
 #include "cli/cli.h"
 
 #include "imaging/bokeh.h"
@@ -65,12 +66,12 @@ int bokeh(const QStringList& args, Io& io)
     RandomGenerator random = takeRandom(r);
     if (kind == QLatin1String("white")) {
         const QString out = takeOutput(r, "bokeh white");
-        writePicture(WhiteBokeh(random), out, io);
+        writePicture(WhiteBokeh(random, kTwitterLayout.coverSize), out, io);
         return kExitOk;
     }
     if (kind == QLatin1String("color")) {
         const QString out = takeOutput(r, "bokeh color");
-        writePicture(RandomColorBokeh(random), out, io);
+        writePicture(RandomColorBokeh(random, kTwitterLayout.coverSize), out, io);
         return kExitOk;
     }
     if (kind != QLatin1String("custom"))
@@ -99,7 +100,7 @@ int bokeh(const QStringList& args, Io& io)
     // Drawn as the parameters dialog does on confirmation: angle, then blur.
     s.angle = angle ? *angle : random.below(361);
     s.blurRadius = blur ? *blur : random.below(61);
-    writePicture(ScatterBokeh(kBokehWidth, kBokehHeight, s, random), out, io);
+    writePicture(ScatterBokeh(kTwitterLayout.coverSize.width(), kTwitterLayout.coverSize.height(), s, random), out, io);
     return kExitOk;
 }
 
@@ -117,7 +118,7 @@ int polka(const QStringList& args, Io& io)
     const int size = optionInt(r, "--size", 4, 50, 25);
     const int spacing = optionInt(r, "--spacing", 0, 40, 0);
     const QString out = takeOutput(r, "polka");
-    writePicture(PolkaPattern(colors, size, spacing, kPolkaWidth, kPolkaHeight), out, io);
+    writePicture(PolkaPattern(colors, size, spacing, kTwitterLayout.coverSize.width(), kTwitterLayout.coverSize.height()), out, io);
     return kExitOk;
 }
 

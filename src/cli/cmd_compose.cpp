@@ -5,7 +5,7 @@
 #include "app/document.h"
 #include "app/export.h"
 #include "app/preview.h"
-#include "template/template_io.h"
+#include "app/template_io.h"
 
 #include "imaging/bitmap.h"
 #include "imaging/gamma.h"
@@ -59,7 +59,7 @@ int compose(const QStringList& args, Io& io)
     ArgReader r(args);
     const bool draw = r.takeFlag(QStringLiteral("--draw"));
     const auto sizeText = r.takeOption(QStringLiteral("--size"));
-    const QSize size = sizeText ? parseSize(*sizeText) : QSize(550, 350);
+    const QSize size = sizeText ? parseSize(*sizeText) : kTwitterLayout.preview;
     const QStringList pos = r.positionals();
     if (pos.size() < 2)
         throw UsageError(QStringLiteral("an output file and at least one layer are needed"));
@@ -116,10 +116,13 @@ int sample(const QStringList& args, Io& io)
     const QDir outDir(pos.first());
 
     Document doc;
-    Bitmap sky(520, 260);
+    const ProfileLayout& layout = doc.layout();
+    const QSize header = layout.coverSize;
+    const QPoint at = layout.coverPosition;
+    Bitmap sky(header.width(), header.height());
     {
         QPainter p(&sky.image());
-        QLinearGradient g(0, 0, 0, 260);
+        QLinearGradient g(0, 0, 0, header.height());
         g.setColorAt(0, QColor(32, 64, 160));
         g.setColorAt(1, QColor(250, 170, 90));
         p.fillRect(sky.image().rect(), g);
@@ -138,9 +141,9 @@ int sample(const QStringList& args, Io& io)
         p.drawEllipse(0, 0, 160, 160);
     }
     doc.addLayer(sun, QPoint(300, 40), 255, QStringLiteral("Sun"), QStringLiteral("Sun"), ImageLayer);
-    doc.addLayer(Bitmap(520, 60, Pixel(20, 30, 40, 140)), QPoint(16, 221), 200, QStringLiteral("Band"),
+    doc.addLayer(Bitmap(header.width(), 60, Pixel(20, 30, 40, 140)), at + QPoint(0, header.height() - 60), 200, QStringLiteral("Band"),
                  QStringLiteral("Band"), ImageLayer);
-    Bitmap discs(520, 260);
+    Bitmap discs(header.width(), header.height());
     {
         QPainter p(&discs.image());
         p.setRenderHint(QPainter::Antialiasing);
@@ -154,7 +157,7 @@ int sample(const QStringList& args, Io& io)
             p.drawEllipse(QPoint(s[0], s[1]), s[2], s[2]);
         }
     }
-    doc.addLayer(discs, QPoint(16, 21), 255, QStringLiteral("Bokeh"), QStringLiteral("Bokeh"), ImageLayer);
+    doc.addLayer(discs, at, 255, QStringLiteral("Bokeh"), QStringLiteral("Bokeh"), ImageLayer);
     // The avatar: a disc with a ring, cut from the header behind it.
     Bitmap avatar = doc.flatten().copy(doc.layout().avatar);
     {

@@ -4,7 +4,7 @@
 #include "app/document.h"
 #include "app/export.h"
 #include "app/preview.h"
-#include "template/template_io.h"
+#include "app/template_io.h"
 
 #include <QFileInfo>
 

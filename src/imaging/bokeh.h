@@ -7,10 +7,6 @@
 
 namespace corvane {
 
-// Size of the pictures the bokeh generators hand to the document.
-constexpr int kBokehWidth = 520;
-constexpr int kBokehHeight = 260;
-
 // The uniform random generator of the generators: seeded from the clock, or
 // from a fixed seed for a repeatable picture. The same seed gives the same
 // sequence on every platform.
@@ -77,12 +73,12 @@ BokehShapeSettings BokehPassSettings(int pass, uint32_t color);
 
 // The three passes of the ready-made bokeh, composed bottom to top into one
 // picture.
-Bitmap ThreePassBokeh(uint32_t color, RandomGenerator& random, QSize size = QSize(kBokehWidth, kBokehHeight));
+Bitmap ThreePassBokeh(uint32_t color, RandomGenerator& random, QSize size);
 // "White Bokeh": the three passes in white.
-Bitmap WhiteBokeh(RandomGenerator& random, QSize size = QSize(kBokehWidth, kBokehHeight));
+Bitmap WhiteBokeh(RandomGenerator& random, QSize size);
 // "Random Color Bokeh": one random colour (the generator's first draw) for
 // all three passes.
-Bitmap RandomColorBokeh(RandomGenerator& random, QSize size = QSize(kBokehWidth, kBokehHeight));
+Bitmap RandomColorBokeh(RandomGenerator& random, QSize size);
 
 // The blur a bokeh picture gets (the fast radial blur of the filters).
 Bitmap BokehBlur(const Bitmap& source, int radius);

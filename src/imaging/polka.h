@@ -7,8 +7,6 @@
 namespace corvane {
 
 // Size of the pattern the polka dot generator hands to the document.
-constexpr int kPolkaWidth = 520;
-constexpr int kPolkaHeight = 260;
 
 // One dot: a transparent square of side 2s + 2p with an antialiased disc of
 // radius s centred at (s, s), in colour c (its alpha included), no outline.
@@ -20,7 +18,7 @@ Bitmap PolkaRowStrip(const std::vector<Pixel>& colors, int size, int spacing);
 
 // The strip repeated over a width x height picture from the top-left corner
 // (pixels set, not blended). With no colours the picture is fully transparent.
-Bitmap PolkaPattern(const std::vector<Pixel>& colors, int size, int spacing, int width = kPolkaWidth,
-                    int height = kPolkaHeight);
+Bitmap PolkaPattern(const std::vector<Pixel>& colors, int size, int spacing, int width,
+                    int height);
 
 } // namespace corvane

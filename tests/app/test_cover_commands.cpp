@@ -2,6 +2,7 @@
 #include "app/export.h"
 #include "app/layer_commands.h"
 
+#include "support/history_step.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -41,12 +42,12 @@ TEST_F(CoverCommands, LoadTakesThePictureAtTheCoverPosition)
     d.CoverFromTemplate = true;
     const QString path = save(coordinates(1000, 400), "wide photo.png");
     QString error;
-    ASSERT_TRUE(loadCover(d, path, &error)) << error.toStdString();
+    ASSERT_TRUE(test::step(d, [&] { return loadCover(d, path, &error); })) << error.toStdString();
     EXPECT_EQ(d.cover(), coordinates(1000, 400));
     EXPECT_EQ(d.DocumentLayers.layerOffset(0), QPoint(16, 21));
     EXPECT_EQ(d.CoverFileName, "wide photo.png");
     EXPECT_FALSE(d.CoverFromTemplate);
-    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
     EXPECT_EQ(d.coverStatus().size, "Size: 1000x400");
 }
 
@@ -56,11 +57,11 @@ TEST_F(CoverCommands, UndecodablePictureChangesNothing)
     test::writeFile(bad, "\xff\xd8 definitely not a jpeg");
     const Bitmap before = d.cover();
     QString error;
-    EXPECT_FALSE(loadCover(d, bad, &error));
+    EXPECT_FALSE(test::step(d, [&] { return loadCover(d, bad, &error); }));
     EXPECT_TRUE(error.contains("bad.jpg")) << error.toStdString();
     EXPECT_EQ(d.cover(), before);
     EXPECT_EQ(d.CoverFileName, kNoCoverImage);
-    EXPECT_FALSE(d.DocumentModified);
+    EXPECT_FALSE(d.DocumentModified());
 }
 
 TEST_F(CoverCommands, ScaleToFitUsesThePreviewSpace)
@@ -78,23 +79,22 @@ TEST_F(CoverCommands, ScaleToFitUsesThePreviewSpace)
 
     QString error;
     ASSERT_TRUE(loadCover(d, save(Bitmap(1000, 400, kRed), "red.png"), &error));
-    d.DocumentModified = false;
     d.DocumentLayers.setLayerOffset(0, QPoint(300, 300));
-    EXPECT_EQ(scaleCoverToFit(d), QSize(550, 220));
+    EXPECT_EQ(test::step(d, [&] { return scaleCoverToFit(d); }), QSize(550, 220));
     EXPECT_EQ(d.cover().size(), QSize(550, 220));
     EXPECT_EQ(d.cover().pixel(275, 110), kRed);
     EXPECT_EQ(d.DocumentLayers.layerOffset(0), QPoint(16, 21));
-    EXPECT_FALSE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified()); // a change like any other
 }
 
 TEST_F(CoverCommands, ResizeKeepsTheAspectRatioWhenAsked)
 {
     d.setCover(Bitmap(1000, 400, kBlue));
     d.DocumentLayers.setLayerOffset(0, QPoint(1, 1));
-    EXPECT_EQ(resizeCover(d, QSize(520, 260), true), QSize(520, 208));
+    EXPECT_EQ(test::step(d, [&] { return resizeCover(d, QSize(520, 260), true); }), QSize(520, 208));
     EXPECT_EQ(d.cover().size(), QSize(520, 208));
     EXPECT_EQ(d.DocumentLayers.layerOffset(0), QPoint(16, 21));
-    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
     EXPECT_EQ(resizeCover(d, QSize(300, 300), false), QSize(300, 300));
 }
 
@@ -103,13 +103,13 @@ TEST_F(CoverCommands, ClearLeavesOtherLayersInPlace)
     d.setCover(Bitmap(900, 300, kRed));
     d.DocumentLayers.setLayerOffset(0, QPoint(-5, -5));
     d.addLayer(Bitmap(10, 10, kBlue), QPoint(70, 80), 255, "a", "a", ImageLayer);
-    clearCoverPhoto(d);
+    test::step(d, [&] { clearCoverPhoto(d); });
     EXPECT_EQ(d.cover(), Bitmap(520, 260));
     EXPECT_EQ(d.DocumentLayers.layerOffset(0), QPoint(16, 21));
     EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(70, 80));
     EXPECT_EQ(d.layerCount(), 2);
     EXPECT_EQ(d.entry(0).caption, "Cover Photo");
-    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
 }
 
 TEST_F(CoverCommands, FlipsAndTurnsKeepThePosition)
@@ -124,10 +124,10 @@ TEST_F(CoverCommands, FlipsAndTurnsKeepThePosition)
     turnCover(d, Turn::CounterClockwise);
     turnCover(d, Turn::FlipHorizontal);
     EXPECT_EQ(d.cover().pixel(2, 0), kBlue);
-    turnCover(d, Turn::FlipVertical);
+    test::step(d, [&] { turnCover(d, Turn::FlipVertical); });
     EXPECT_EQ(d.cover().pixel(2, 1), kBlue);
     EXPECT_EQ(d.DocumentLayers.layerOffset(0), QPoint(30, 40));
-    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
 }
 
 TEST_F(CoverCommands, ReloadReadsTheLastFileAgain)
@@ -174,7 +174,7 @@ TEST_F(AvatarCommands, SliceTakesEveryVisibleLayerUnderTheFrame)
     d.addLayer(Bitmap(20, 20, kBlue), QPoint(224, 45), 255, "blue", "blue", ImageLayer);
     d.addLayer(Bitmap(550, 350, kGreen), QPoint(0, 0), 255, "hidden", "hidden", ImageLayer, false);
     d.AvatarFromTemplate = true;
-    sliceAvatar(d);
+    test::step(d, [&] { sliceAvatar(d); });
     ASSERT_EQ(d.AvatarImage.size(), QSize(73, 73));
     EXPECT_EQ(d.AvatarImage.pixel(0, 0), kBlue);
     EXPECT_EQ(d.AvatarImage.pixel(19, 19), kBlue);
@@ -183,7 +183,7 @@ TEST_F(AvatarCommands, SliceTakesEveryVisibleLayerUnderTheFrame)
     EXPECT_EQ(d.AvatarUnfiltered, d.AvatarImage);
     EXPECT_EQ(&d.PreviewOverlay.layerBitmap(3), &d.AvatarImage);
     EXPECT_FALSE(d.AvatarFromTemplate);
-    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
 }
 
 TEST_F(AvatarCommands, RemoveAllFiltersBringsBackTheSlicedAvatar)
@@ -195,10 +195,9 @@ TEST_F(AvatarCommands, RemoveAllFiltersBringsBackTheSlicedAvatar)
     turnAvatar(d, Turn::FlipHorizontal);
     d.AvatarImage.fill(kGreen); // what a filter might leave
     ASSERT_NE(d.AvatarImage, sliced);
-    d.DocumentModified = false;
-    restoreAvatar(d);
+    test::step(d, [&] { restoreAvatar(d); });
     EXPECT_EQ(d.AvatarImage, sliced);
-    EXPECT_FALSE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified()); // a change like any other
 }
 
 TEST_F(AvatarCommands, TurnsLeaveTheUnfilteredCopy)
@@ -216,11 +215,10 @@ TEST_F(AvatarCommands, ClearMakesBothTransparentAndExportsSo)
 {
     d.setCover(Bitmap(520, 260, kRed));
     sliceAvatar(d);
-    d.DocumentModified = false;
-    clearAvatarImage(d);
+    test::step(d, [&] { clearAvatarImage(d); });
     EXPECT_EQ(d.AvatarImage, Bitmap(73, 73));
     EXPECT_EQ(d.AvatarUnfiltered, Bitmap(73, 73));
-    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
     QString error;
     const QString out = dir.filePath("avatar.png");
     ASSERT_FALSE(exportDocument(d, "Avatar", out, &error).isEmpty()) << error.toStdString();

@@ -1,6 +1,7 @@
 #include "app/document.h"
 #include "app/preview.h"
 
+#include "support/history_step.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,8 @@ TEST(Document, StartUpState)
     EXPECT_EQ(d.DocumentLayers.layerName(0), "Cover Photo");
     EXPECT_EQ(d.DocumentLayers.layerOffset(0), QPoint(16, 21));
     EXPECT_EQ(d.DocumentLayers.size(), QSize(550, 350));
-    // Layer 0 refers to CoverPhoto rather than owning a copy.
-    EXPECT_FALSE(d.DocumentLayers.isOwned(0));
-    EXPECT_EQ(&d.cover(), &d.CoverPhoto);
+    // Every layer owns its picture, so the design can be kept as a value.
+    EXPECT_TRUE(d.DocumentLayers.isOwned(0));
     EXPECT_EQ(d.cover(), Bitmap(520, 260, kStartCover));
 
     EXPECT_EQ(d.AvatarImage, Bitmap(73, 73));
@@ -42,7 +42,7 @@ TEST(Document, StartUpState)
     EXPECT_EQ(d.DocumentTitle, "Untitled");
     EXPECT_EQ(d.Caption, "Corvane-T v1.3 Lite");
     EXPECT_EQ(d.CoverFileName, "No cover image");
-    EXPECT_FALSE(d.DocumentModified);
+    EXPECT_FALSE(d.DocumentModified());
     EXPECT_FALSE(d.CoverFromTemplate);
     EXPECT_FALSE(d.AvatarFromTemplate);
 }
@@ -148,18 +148,18 @@ TEST(Document, NewDocumentStartsAgainFromThePicture)
     d.TextSettingsTree.root.addChild("LayerA").addChild("FontSize", "30");
     d.setAvatar(Bitmap(73, 73, kRed));
     d.DocumentTitle = "old.cvt";
-    d.DocumentModified = true;
-    d.DocumentLayers.setLayerOffset(0, QPoint(-40, 7));
+    test::step(d, [&] { d.DocumentLayers.setLayerOffset(0, QPoint(-40, 7)); });
+    ASSERT_TRUE(d.DocumentModified());
 
     // A 30 x 20 picture is repeated from (0,0) over the 520 x 260 cover.
     const Bitmap tile = test::photoLike(30, 20, 3);
-    d.newDocument(tile);
+    d.history().applyFresh("New", [&] { d.newDocument(tile); });
 
     ASSERT_EQ(d.layerCount(), 1);
     EXPECT_EQ(d.entry(0), (LayerEntry{"Cover Photo", CoverLayer, true}));
     EXPECT_EQ(d.DocumentLayers.layerName(0), "Layer1");
     EXPECT_EQ(d.DocumentLayers.layerOffset(0), QPoint(16, 21));
-    EXPECT_EQ(&d.cover(), &d.CoverPhoto);
+    EXPECT_TRUE(d.DocumentLayers.isOwned(0));
     ASSERT_EQ(d.cover().size(), QSize(520, 260));
     for (QPoint p : {QPoint(0, 0), QPoint(29, 19), QPoint(31, 45), QPoint(519, 259), QPoint(517, 241)})
         EXPECT_EQ(d.cover().pixel(p.x(), p.y()), tile.pixel(p.x() % 30, p.y() % 20)) << p.x() << "," << p.y();
@@ -171,13 +171,14 @@ TEST(Document, NewDocumentStartsAgainFromThePicture)
     EXPECT_EQ(d.DocumentTitle, "Untitled");
     EXPECT_EQ(d.Caption, "Untitled  - Corvane-T v1.3 Lite");
     EXPECT_EQ(d.CoverFileName, "Untitled cover image");
-    EXPECT_FALSE(d.DocumentModified);
+    EXPECT_FALSE(d.DocumentModified()); // a new document starts unmodified
 }
 
 TEST(Document, ClearCoverKeepsTheOtherLayers)
 {
     Document d;
-    d.setCover(test::photoLike(1000, 400));
+    const Bitmap photo = test::photoLike(1000, 400);
+    d.setCover(photo);
     d.DocumentLayers.setLayerOffset(0, QPoint(-5, 9));
     d.addLayer(Bitmap(8, 8, kRed), {40, 50}, 255, "Top", "Top", ImageLayer);
     EXPECT_EQ(d.coverStatus().size, "Size: 1000x400");
@@ -185,7 +186,7 @@ TEST(Document, ClearCoverKeepsTheOtherLayers)
     d.clearCover();
     EXPECT_EQ(d.cover(), Bitmap(520, 260));
     EXPECT_EQ(d.DocumentLayers.layerOffset(0), QPoint(16, 21));
-    EXPECT_EQ(d.CoverPhoto.size(), QSize(1000, 400)); // the picture made before is not the cover any more
+    EXPECT_EQ(photo.size(), QSize(1000, 400)); // the picture set before is untouched
     ASSERT_EQ(d.layerCount(), 2);
     EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(40, 50));
     EXPECT_EQ(d.entry(1).caption, "Top");

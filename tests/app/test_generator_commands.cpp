@@ -1,6 +1,7 @@
 #include "app/generator_commands.h"
 
 #include "imaging/polka.h"
+#include "support/history_step.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 using namespace corvane;
 
 // Every generator appends one visible image layer at the cover position with
-// its own list name; only "Advanced Bokeh" marks the document modified.
+// its own list name, and as a step of the history marks the document modified.
 TEST(GeneratorCommands, AddLayersOnTop)
 {
     Document doc;
@@ -16,22 +17,22 @@ TEST(GeneratorCommands, AddLayersOnTop)
     struct Step {
         std::function<int()> run;
         QString name;
-        bool modifies;
         Bitmap expected;
     };
-    const Bitmap pattern = PolkaPattern({Pixel(1, 2, 3)}, 10, 2);
+    const Bitmap pattern = PolkaPattern({Pixel(1, 2, 3)}, 10, 2, 520, 260);
     const Bitmap flat = test::photoLike(520, 260);
-    const Bitmap white = WhiteBokeh(replay);
-    const Bitmap color = RandomColorBokeh(replay);
+    const Bitmap white = WhiteBokeh(replay, QSize(520, 260));
+    const Bitmap color = RandomColorBokeh(replay, QSize(520, 260));
     const std::vector<Step> steps = {
-        {[&] { return addWhiteBokeh(doc, r); }, "White Bokeh", false, white},
-        {[&] { return addRandomColorBokeh(doc, r); }, "Color Bokeh", false, color},
-        {[&] { return addPolkaDot(doc, pattern); }, "Polka Dot", false, pattern},
-        {[&] { return addAdvancedBokeh(doc, flat); }, "Advanced Bokeh", true, flat},
+        {[&] { return addWhiteBokeh(doc, r); }, "White Bokeh", white},
+        {[&] { return addRandomColorBokeh(doc, r); }, "Color Bokeh", color},
+        {[&] { return addPolkaDot(doc, pattern); }, "Polka Dot", pattern},
+        {[&] { return addAdvancedBokeh(doc, flat); }, "Advanced Bokeh", flat},
     };
     for (const Step& s : steps) {
         const int before = doc.layerCount();
-        const int i = s.run();
+        doc.history().markSaved();
+        const int i = test::step(doc, s.run);
         ASSERT_EQ(i, before) << s.name.toStdString();
         ASSERT_EQ(doc.layerCount(), before + 1);
         EXPECT_EQ(doc.entry(i).caption, s.name);
@@ -42,6 +43,6 @@ TEST(GeneratorCommands, AddLayersOnTop)
         EXPECT_EQ(doc.DocumentLayers.layerOpacity(i), 255);
         EXPECT_EQ(doc.DocumentLayers.blendOperation(i), BlendOperation::Normal);
         EXPECT_EQ(doc.DocumentLayers.layerBitmap(i), s.expected) << s.name.toStdString();
-        EXPECT_EQ(doc.DocumentModified, s.modifies) << s.name.toStdString();
+        EXPECT_TRUE(doc.DocumentModified()) << s.name.toStdString();
     }
 }

@@ -1,5 +1,6 @@
 #include "app/layer_commands.h"
 
+#include "support/history_step.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -67,7 +68,7 @@ TEST(LayerCommands, DropAddsPicturesInOrderAndSkipsOthers)
 
     Document d;
     QString error;
-    EXPECT_EQ(dropFiles(d, {txt, png, bmp}, &error), 2);
+    EXPECT_EQ(test::step(d, [&] { return dropFiles(d, {txt, png, bmp}, &error); }), 2);
     EXPECT_EQ(captions(d), QStringList({"Cover Photo", "Sun.PNG", "moon.bmp"}));
     EXPECT_EQ(stackNames(d), QStringList({"Cover Photo", "Sun.PNG", "moon.bmp"}));
     EXPECT_EQ(d.entry(1).icon, ImageLayer);
@@ -75,7 +76,7 @@ TEST(LayerCommands, DropAddsPicturesInOrderAndSkipsOthers)
     EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(0, 0));
     EXPECT_EQ(d.DocumentLayers.layerOpacity(1), 255);
     EXPECT_EQ(d.DocumentLayers.layerBitmap(1), Bitmap(30, 20, kRed));
-    EXPECT_FALSE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
 }
 
 TEST(LayerCommands, UndecodablePictureLeavesDocumentAsItWas)
@@ -87,20 +88,20 @@ TEST(LayerCommands, UndecodablePictureLeavesDocumentAsItWas)
 
     Document d;
     QString error;
-    EXPECT_EQ(dropFiles(d, {good, bad}, &error), -1);
+    EXPECT_EQ(test::step(d, [&] { return dropFiles(d, {good, bad}, &error); }), -1);
     EXPECT_TRUE(error.contains("broken.png")) << error.toStdString();
     EXPECT_EQ(d.layerCount(), 1);
 
     error.clear();
-    EXPECT_EQ(importLayer(d, bad, &error), -1);
+    EXPECT_EQ(test::step(d, [&] { return importLayer(d, bad, &error); }), -1);
     EXPECT_TRUE(error.contains("broken.png"));
     EXPECT_EQ(d.layerCount(), 1);
-    EXPECT_FALSE(d.DocumentModified);
+    EXPECT_FALSE(d.DocumentModified());
 
-    EXPECT_EQ(importLayer(d, good, &error), 1);
+    EXPECT_EQ(test::step(d, [&] { return importLayer(d, good, &error); }), 1);
     EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(16, 21));
     EXPECT_EQ(d.entry(1), (LayerEntry{"good.png", ImageLayer, true}));
-    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
 }
 
 TEST(LayerCommands, DeleteTwiceAndRestoreByKind)
@@ -128,11 +129,11 @@ TEST(LayerCommands, DeleteTwiceAndRestoreByKind)
     }
 
     // Deleting a deleted entry removes layer and entry; the rest keep their order.
-    deleteLayer(d, 2);
+    test::step(d, [&] { return deleteLayer(d, 2); });
     EXPECT_EQ(deleteLayer(d, 2), DeleteOutcome::Removed);
     EXPECT_EQ(captions(d), QStringList({"Cover Photo", "L1", "L3"}));
     EXPECT_EQ(stackNames(d), QStringList({"Cover Photo", "L1", "L3"}));
-    EXPECT_FALSE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
 }
 
 TEST(LayerCommands, MoveStopsAtTheCoverAndAtTheTop)
@@ -173,10 +174,10 @@ TEST(LayerCommands, DuplicateGoesToTheOriginWithoutAName)
 
     // A hidden layer's copy is hidden too, and its entry says so.
     d.setLayerVisible(1, false);
-    const int hidden = duplicateLayer(d, 1);
+    const int hidden = test::step(d, [&] { return duplicateLayer(d, 1); });
     EXPECT_FALSE(d.entry(hidden).checked);
     EXPECT_FALSE(d.DocumentLayers.layerVisible(hidden));
-    EXPECT_FALSE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
 }
 
 TEST(LayerCommands, ResizeTargets)
@@ -202,11 +203,11 @@ TEST(LayerCommands, ResizeLayerResamplesInPlace)
 {
     Document d;
     d.addLayer(Bitmap(400, 100, kRed), QPoint(7, 9), 255, "wide", "wide", ImageLayer);
-    EXPECT_EQ(resizeLayer(d, 1, QSize(200, 200), true), QSize(200, 50));
+    EXPECT_EQ(test::step(d, [&] { return resizeLayer(d, 1, QSize(200, 200), true); }), QSize(200, 50));
     EXPECT_EQ(d.DocumentLayers.layerBitmap(1).size(), QSize(200, 50));
     EXPECT_EQ(d.DocumentLayers.layerBitmap(1).pixel(100, 25), kRed);
     EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(7, 9));
-    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
     EXPECT_EQ(resizeLayer(d, 1, QSize(200, 200), false), QSize(200, 200));
     EXPECT_EQ(d.DocumentLayers.layerBitmap(1).size(), QSize(200, 200));
 }
@@ -221,9 +222,9 @@ TEST(LayerCommands, FlipAndResetPosition)
     EXPECT_EQ(d.DocumentLayers.layerBitmap(1).pixel(1, 0), kBlue);
     flipLayer(d, 1, true);
     EXPECT_EQ(d.DocumentLayers.layerBitmap(1).pixel(1, 1), kBlue);
-    resetLayerPosition(d, 1);
+    test::step(d, [&] { resetLayerPosition(d, 1); });
     EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(0, 0));
-    EXPECT_FALSE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
 }
 
 TEST(PreviewDrag, MovesBySteps)
@@ -232,13 +233,15 @@ TEST(PreviewDrag, MovesBySteps)
     addLayers(d, 1); // L1 at (10, 5)
     PreviewDrag drag;
     drag.press(QPoint(100, 100));
+    d.history().begin("Move Layer"); // the window makes the drag one step
     EXPECT_TRUE(drag.move(d, 1, true, true, QPoint(105, 98)));
     EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(15, 3));
     EXPECT_TRUE(drag.move(d, 1, true, true, QPoint(80, 130)));
     EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(-10, 35));
     EXPECT_GT(d.DocumentLayers.frozenRangeCount(), 0);
     EXPECT_GT(d.PreviewOverlay.frozenRangeCount(), 0);
-    EXPECT_FALSE(d.DocumentModified);
+    d.history().end();
+    EXPECT_TRUE(d.DocumentModified());
 
     // A move without Ctrl releases the pre-composed copies and moves nothing.
     EXPECT_FALSE(drag.move(d, 1, false, true, QPoint(90, 140)));

@@ -18,12 +18,12 @@ TEST(CliBokeh, WritesTheGeneratorsPictures)
     auto r = runCli({"bokeh", "white", "--seed", "5", out});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     RandomGenerator w(5);
-    EXPECT_EQ(Bitmap::load(out), WhiteBokeh(w));
+    EXPECT_EQ(Bitmap::load(out), WhiteBokeh(w, QSize(520, 260)));
 
     r = runCli({"bokeh", "color", out, "--seed", "6"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     RandomGenerator c(6);
-    EXPECT_EQ(Bitmap::load(out), RandomColorBokeh(c));
+    EXPECT_EQ(Bitmap::load(out), RandomColorBokeh(c, QSize(520, 260)));
 
     r = runCli({"bokeh", "custom", "--seed", "7", "--shape", "squares", "--count", "40", "--min-size", "50",
                 "--max-size", "20", "--outline", "FF8000", "--fill", "random", "--outline-width", "0",
@@ -58,10 +58,10 @@ TEST(CliBokeh, WritesTheGeneratorsPictures)
 
     r = runCli({"polka", "--colors", "ff0000,00FF00", "--size", "10", "--spacing", "3", out});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(Bitmap::load(out), PolkaPattern({Pixel(255, 0, 0), Pixel(0, 255, 0)}, 10, 3));
+    EXPECT_EQ(Bitmap::load(out), PolkaPattern({Pixel(255, 0, 0), Pixel(0, 255, 0)}, 10, 3, 520, 260));
     r = runCli({"polka", out});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(Bitmap::load(out), PolkaPattern({Pixel(178, 0, 255), Pixel(87, 0, 127)}, 25, 0));
+    EXPECT_EQ(Bitmap::load(out), PolkaPattern({Pixel(178, 0, 255), Pixel(87, 0, 127)}, 25, 0, 520, 260));
 }
 
 TEST(CliBokeh, BadArgumentsAreUsageErrors)

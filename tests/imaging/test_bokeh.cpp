@@ -257,19 +257,19 @@ TEST(Bokeh, FixedSeedRepeatsThePicture)
     EXPECT_NE(first, ScatterBokeh(520, 260, s, c));
 
     RandomGenerator w1(77), w2(77), w3(78);
-    const Bitmap white = WhiteBokeh(w1);
+    const Bitmap white = WhiteBokeh(w1, QSize(520, 260));
     ASSERT_EQ(white.size(), QSize(520, 260));
-    EXPECT_EQ(white, WhiteBokeh(w2));
-    EXPECT_NE(white, WhiteBokeh(w3));
+    EXPECT_EQ(white, WhiteBokeh(w2, QSize(520, 260)));
+    EXPECT_NE(white, WhiteBokeh(w3, QSize(520, 260)));
 }
 
 // The ready-made bokeh is all in one colour: white, or the generator's first draw.
 TEST(Bokeh, ReadyMadeColours)
 {
     RandomGenerator w(5);
-    const Bitmap white = WhiteBokeh(w);
+    const Bitmap white = WhiteBokeh(w, QSize(520, 260));
     RandomGenerator c(6), first(6);
-    const Bitmap color = RandomColorBokeh(c);
+    const Bitmap color = RandomColorBokeh(c, QSize(520, 260));
     const Pixel expected = Pixel::fromColorRef(first.color());
     int seen = 0;
     for (int y = 0; y < 260; ++y) {

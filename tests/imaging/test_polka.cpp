@@ -33,7 +33,7 @@ TEST(Polka, StripSize)
 // pixels across and every 50 down, right and bottom edges cutting dots.
 TEST(Polka, DefaultPatternGeometryAndColours)
 {
-    const Bitmap pat = PolkaPattern({kPurple, kDarkPurple}, 25, 0);
+    const Bitmap pat = PolkaPattern({kPurple, kDarkPurple}, 25, 0, 520, 260);
     ASSERT_EQ(pat.size(), QSize(520, 260));
     struct Case {
         int x, y;
@@ -69,7 +69,7 @@ TEST(Polka, DefaultPatternGeometryAndColours)
 TEST(Polka, SmallDotsWideSpacing)
 {
     const Pixel c(16, 128, 240);
-    const Bitmap pat = PolkaPattern({c}, 4, 40);
+    const Bitmap pat = PolkaPattern({c}, 4, 40, 520, 260);
     for (int cy = 0; cy < 3; ++cy) {
         for (int cx = 0; cx < 5; ++cx) {
             const int x0 = cx * 88, y0 = cy * 88;
@@ -93,10 +93,10 @@ TEST(Polka, SmallDotsWideSpacing)
 
 TEST(Polka, DotAlphaAndEmptyList)
 {
-    const Bitmap half = PolkaPattern({Pixel(255, 0, 0, 128)}, 10, 2);
+    const Bitmap half = PolkaPattern({Pixel(255, 0, 0, 128)}, 10, 2, 520, 260);
     EXPECT_EQ(half.pixel(12, 12), Pixel(255, 0, 0, 128)); // the colour's own alpha is kept
 
-    const Bitmap none = PolkaPattern({}, 25, 0);
+    const Bitmap none = PolkaPattern({}, 25, 0, 520, 260);
     ASSERT_EQ(none.size(), QSize(520, 260));
     for (int y = 0; y < 260; y += 13)
         for (int x = 0; x < 520; x += 13)

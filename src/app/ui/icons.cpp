@@ -336,6 +336,25 @@ void avatarCut(QPainter& p)
     p.drawRect(QRectF(5.5, 5.5, 5, 5));
 }
 
+// A curved arrow going back (undo) or forward (redo).
+void history(QPainter& p, bool forward)
+{
+    p.save();
+    if (forward) {
+        p.translate(16, 0);
+        p.scale(-1, 1);
+    }
+    p.setPen(pen(kBlue, 1.8));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path(QPointF(4, 7));
+    path.cubicTo(QPointF(8, 3.5), QPointF(14.5, 5), QPointF(13, 11.5));
+    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawPolygon(QPolygonF({QPointF(1.5, 4), QPointF(7, 4.5), QPointF(3.5, 9.5)}));
+    p.restore();
+}
+
 const QHash<QString, Draw>& drawers()
 {
     static const QHash<QString, Draw> table = {
@@ -344,6 +363,10 @@ const QHash<QString, Draw>& drawers()
         {QStringLiteral("OpenTemplates"), folder},
         {QStringLiteral("UseWizard"), wand},
         {QStringLiteral("SaveBtn"), disk},
+        {QStringLiteral("UndoBtn"), [](QPainter& p) { history(p, false); }},
+        {QStringLiteral("UndoItem"), [](QPainter& p) { history(p, false); }},
+        {QStringLiteral("RedoBtn"), [](QPainter& p) { history(p, true); }},
+        {QStringLiteral("RedoItem"), [](QPainter& p) { history(p, true); }},
         {QStringLiteral("ExportTemplate"), disk},
         {QStringLiteral("ExportCover"), [](QPainter& p) { picture(p); arrow(p, QPointF(8, 14), QPointF(8, 7), kRed); }},
         {QStringLiteral("ExportAvatar"), [](QPainter& p) { person(p); }},

@@ -6,17 +6,17 @@
 #include "app/generator_commands.h"
 #include "app/preview.h"
 #include "app/ui/icons.h"
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
 #include "designers/ui/layer_box.h"
 #include "imaging/ui/bokeh_form.h"
 #include "imaging/ui/doubleg_box.h"
-#include "imaging/ui/filter_dialogs.h"
+#include "app/ui/filter_dialogs.h"
 #include "imaging/ui/grad_form.h"
 #include "imaging/ui/new_box.h"
 #include "imaging/ui/polka_form.h"
-#include "template/template_io.h"
+#include "app/template_io.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +47,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <span>
+
 namespace corvane {
 
 namespace {
@@ -74,13 +76,6 @@ void setOn(QMenu* m, bool on)
 }
 
 QString programFolder() { return QCoreApplication::applicationDirPath(); }
-
-// A filter on the cover photo or the avatar, the preview repainted when it was applied.
-void applyFilter(TMainForm& form, FilterTarget target, FilterKind kind)
-{
-    if (FilterDialogs::of(&form).runFilter(form.document(), target, kind))
-        form.repaintZone();
-}
 
 } // namespace
 
@@ -114,6 +109,11 @@ void TZone::mousePressEvent(QMouseEvent* e)
 void TZone::mouseMoveEvent(QMouseEvent* e)
 {
     m_form->ZoneMouseMove(e->buttons(), e->modifiers(), e->position().toPoint());
+}
+
+void TZone::mouseReleaseEvent(QMouseEvent*)
+{
+    m_form->ZoneMouseUp();
 }
 
 // ================================================================ TMainForm: filters and settings
@@ -225,6 +225,20 @@ void TMainForm::FormCreate()
     refreshLayerList();
     refreshCaption();
 
+    // The actions, menus and buttons whose enabling is kept with every step
+    // (undo and redo follow the history itself).
+    for (QAction* a : findChildren<QAction*>())
+        if (a != UndoItem && a != RedoItem)
+            m_viewObjects.push_back(a);
+    for (QMenu* m : findChildren<QMenu*>())
+        m_viewObjects.push_back(m);
+    for (QToolButton* b : findChildren<QToolButton*>())
+        if (b != UndoBtn && b != RedoBtn)
+            m_viewObjects.push_back(b);
+    history().setViewState([this] { return captureView(); }, [this](const QVariant& v) { restoreView(v); });
+    connect(&history(), &DocumentHistory::changed, this, &TMainForm::documentChanged);
+    refreshHistoryActions();
+
     resize(800, 500);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect r = frameGeometry();
@@ -263,6 +277,49 @@ QAction* TMainForm::addItem(QMenu* menu, const char* name, const QString& captio
     return a;
 }
 
+namespace {
+
+// The entries of both "Apply Filter" submenus: each filter with its handlers,
+// and the order each menu lists them in (a separator after "Negative").
+struct FilterItem {
+    FilterKind kind;
+    void (TMainForm::*cover)();
+    void (TMainForm::*avatar)();
+};
+constexpr FilterItem kFilterItems[] = {
+    {FilterKind::Grayscale, &TMainForm::CGrayscaleClick, &TMainForm::AGrayscaleClick},
+    {FilterKind::Negative, &TMainForm::CNegativeClick, &TMainForm::ANegativeClick},
+    {FilterKind::Blur, &TMainForm::CBlurClick, &TMainForm::ABlurClick},
+    {FilterKind::Sharpen, &TMainForm::CSharpenClick, &TMainForm::ASharpenClick},
+    {FilterKind::Smooth, &TMainForm::CSmoothClick, &TMainForm::ASmoothClick},
+    {FilterKind::Median, &TMainForm::CMedianClick, &TMainForm::AMedianClick},
+    {FilterKind::Pixelate, &TMainForm::CPixelateClick, &TMainForm::APixelateClick},
+    {FilterKind::Emboss, &TMainForm::CEmbossClick, &TMainForm::AEmbossClick},
+    {FilterKind::Contour, &TMainForm::CContourClick, &TMainForm::AContourClick},
+};
+constexpr FilterKind kCoverFilterOrder[] = {FilterKind::Grayscale, FilterKind::Negative, FilterKind::Blur,
+                                            FilterKind::Sharpen,   FilterKind::Smooth,   FilterKind::Median,
+                                            FilterKind::Pixelate,  FilterKind::Emboss,   FilterKind::Contour};
+constexpr FilterKind kAvatarFilterOrder[] = {FilterKind::Grayscale, FilterKind::Negative, FilterKind::Blur,
+                                             FilterKind::Smooth,    FilterKind::Sharpen,  FilterKind::Median,
+                                             FilterKind::Emboss,    FilterKind::Pixelate, FilterKind::Contour};
+
+} // namespace
+
+void TMainForm::addFilterItems(QMenu* menu, FilterTarget target)
+{
+    const bool cover = target == FilterTarget::Cover;
+    for (FilterKind kind : cover ? std::span<const FilterKind>(kCoverFilterOrder)
+                                 : std::span<const FilterKind>(kAvatarFilterOrder)) {
+        const FilterItem& item = kFilterItems[int(kind)];
+        const QString caption = filterCaptions().at(int(kind));
+        const QByteArray name = (cover ? QStringLiteral("C") : QStringLiteral("A")).toLatin1() + caption.toLatin1();
+        addItem(menu, name.constData(), caption, QKeySequence(), cover ? item.cover : item.avatar, false);
+        if (kind == FilterKind::Negative)
+            menu->addSeparator();
+    }
+}
+
 void TMainForm::createActions()
 {
     QMenuBar* bar = menuBar();
@@ -295,6 +352,15 @@ void TMainForm::createActions()
     ExportCover->setEnabled(false);
     ExportAvatar->setEnabled(false);
     ExportTemplate->setEnabled(false);
+
+    EditMenu = menu(nullptr, "EditMenu", QStringLiteral("Edit"));
+    UndoItem = addItem(EditMenu, "UndoItem", QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                       &TMainForm::UndoItemClick);
+    RedoItem = addItem(EditMenu, "RedoItem", QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                       &TMainForm::RedoItemClick);
+    RedoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    UndoItem->setEnabled(false);
+    RedoItem->setEnabled(false);
 
     CoverMenu = menu(nullptr, "CoverMenu", QStringLiteral("Cover Photo"));
     LoadCover = addItem(CoverMenu, "LoadCover", QStringLiteral("&Load  From File"), QKeySequence(Qt::CTRL | Qt::Key_O),
@@ -329,16 +395,7 @@ void TMainForm::createActions()
                              &TMainForm::RotateCCWCoverClick);
     CoverMenu->addSeparator();
     CoverFilters = menu(CoverMenu, "CoverFilters", QStringLiteral("Apply Filter"));
-    addItem(CoverFilters, "CGrayscale", QStringLiteral("Grayscale"), none, &TMainForm::CGrayscaleClick, false);
-    addItem(CoverFilters, "CNegative", QStringLiteral("Negative"), none, &TMainForm::CNegativeClick, false);
-    CoverFilters->addSeparator();
-    addItem(CoverFilters, "CBlur", QStringLiteral("Blur"), none, &TMainForm::CBlurClick, false);
-    addItem(CoverFilters, "CSharpen", QStringLiteral("Sharpen"), none, &TMainForm::CSharpenClick, false);
-    addItem(CoverFilters, "CSmooth", QStringLiteral("Smooth"), none, &TMainForm::CSmoothClick, false);
-    addItem(CoverFilters, "CMedian", QStringLiteral("Median"), none, &TMainForm::CMedianClick, false);
-    addItem(CoverFilters, "CPixelate", QStringLiteral("Pixelate"), none, &TMainForm::CPixelateClick, false);
-    addItem(CoverFilters, "CEmboss", QStringLiteral("Emboss"), none, &TMainForm::CEmbossClick, false);
-    addItem(CoverFilters, "CContour", QStringLiteral("Contour"), none, &TMainForm::CContourClick, false);
+    addFilterItems(CoverFilters, FilterTarget::Cover);
 
     AvatarMenu = menu(nullptr, "AvatarMenu", QStringLiteral("Avatar Image"));
     ASlice = addItem(AvatarMenu, "ASlice", QStringLiteral("Slice From Cover Photo"), QKeySequence(Qt::SHIFT | Qt::Key_S),
@@ -361,16 +418,7 @@ void TMainForm::createActions()
                          &TMainForm::ARotateCCWClick);
     AvatarMenu->addSeparator();
     AvatarFilters = menu(AvatarMenu, "AvatarFilters", QStringLiteral("Apply Filter"));
-    addItem(AvatarFilters, "AGrayscale", QStringLiteral("Grayscale"), none, &TMainForm::AGrayscaleClick, false);
-    addItem(AvatarFilters, "ANegative", QStringLiteral("Negative"), none, &TMainForm::ANegativeClick, false);
-    AvatarFilters->addSeparator();
-    addItem(AvatarFilters, "ABlur", QStringLiteral("Blur"), none, &TMainForm::ABlurClick, false);
-    addItem(AvatarFilters, "ASmooth", QStringLiteral("Smooth"), none, &TMainForm::ASmoothClick, false);
-    addItem(AvatarFilters, "ASharpen", QStringLiteral("Sharpen"), none, &TMainForm::ASharpenClick, false);
-    addItem(AvatarFilters, "AMedian", QStringLiteral("Median"), none, &TMainForm::AMedianClick, false);
-    addItem(AvatarFilters, "AEmboss", QStringLiteral("Emboss"), none, &TMainForm::AEmbossClick, false);
-    addItem(AvatarFilters, "APixelate", QStringLiteral("Pixelate"), none, &TMainForm::APixelateClick, false);
-    addItem(AvatarFilters, "AContour", QStringLiteral("Contour"), none, &TMainForm::AContourClick, false);
+    addFilterItems(AvatarFilters, FilterTarget::Avatar);
     ARestore = addItem(AvatarMenu, "ARestore", QStringLiteral("Remove All Filters"), none, &TMainForm::ARestoreClick);
 
     LayersMenu = menu(nullptr, "LayersMenu", QStringLiteral("Layers"));
@@ -440,6 +488,10 @@ void TMainForm::createToolbar()
                        size);
     SaveBtn = addButton(BGRAWin7ToolBar1, "SaveBtn", QStringLiteral("Export images and template..."), nullptr, size);
     connect(SaveBtn, &QToolButton::clicked, this, [this] { ExportTemplateClick(); });
+    UndoBtn = addButton(BGRAWin7ToolBar1, "UndoBtn", QStringLiteral("Undo"), &TMainForm::UndoItemClick, size);
+    RedoBtn = addButton(BGRAWin7ToolBar1, "RedoBtn", QStringLiteral("Redo"), &TMainForm::RedoItemClick, size);
+    UndoBtn->setEnabled(false);
+    RedoBtn->setEnabled(false);
     CoverBtn = addButton(BGRAWin7ToolBar1, "CoverBtn", QStringLiteral("Open a cover image..."),
                          &TMainForm::CoverBtnClick, size);
     ImageBtn = addButton(BGRAWin7ToolBar1, "ImageBtn", QStringLiteral("Add  a image layer..."),
@@ -686,6 +738,77 @@ void TMainForm::layerChanged()
     repaintZone();
 }
 
+void TMainForm::documentChanged()
+{
+    if (m_restoredView.isValid()) {
+        // An undo or redo: the window as it was at that step.
+        const QVariantList v = m_restoredView.toList();
+        m_restoredView = QVariant();
+        const int select = v.at(int(m_viewObjects.size()) + 2).toInt();
+        refreshLayerList(m_doc->DocumentLayers.isValidIndex(select) ? select : -1);
+        for (int i = 0; i < 3; ++i)
+            setStatusPanel(i, v.at(int(m_viewObjects.size()) + 3 + i).toString());
+    } else {
+        const int selected = LayerList->currentRow();
+        refreshLayerList(m_doc->DocumentLayers.isValidIndex(selected) && !LayerList->selectedItems().isEmpty()
+                             ? selected
+                             : -1);
+        if (selectedIndex() >= 0)
+            setStatus(m_doc->layerStatus(selectedIndex()));
+        else if (m_doc->layerCount() > 0)
+            setStatus(m_doc->coverStatus());
+    }
+    refreshCaption();
+    refreshHistoryActions();
+    repaintZone();
+}
+
+void TMainForm::refreshHistoryActions()
+{
+    const DocumentHistory& h = history();
+    const QString undo = h.canUndo() ? tr("Undo %1").arg(h.undoText()) : tr("Undo");
+    const QString redo = h.canRedo() ? tr("Redo %1").arg(h.redoText()) : tr("Redo");
+    UndoItem->setText(undo);
+    RedoItem->setText(redo);
+    UndoItem->setEnabled(h.canUndo());
+    RedoItem->setEnabled(h.canRedo());
+    UndoBtn->setEnabled(h.canUndo());
+    RedoBtn->setEnabled(h.canRedo());
+    UndoBtn->setToolTip(undo);
+    RedoBtn->setToolTip(redo);
+}
+
+QVariant TMainForm::captureView() const
+{
+    QVariantList v;
+    for (QObject* o : m_viewObjects) {
+        if (auto* a = qobject_cast<QAction*>(o))
+            v << a->isEnabled();
+        else
+            v << static_cast<QWidget*>(o)->isEnabled();
+    }
+    v << m_acceptDrops << LayersHeader1->isHidden() << selectedIndex();
+    for (int i = 0; i < 3; ++i)
+        v << statusPanel(i);
+    return v;
+}
+
+void TMainForm::restoreView(const QVariant& view)
+{
+    const QVariantList v = view.toList();
+    if (v.size() != int(m_viewObjects.size()) + 6)
+        return;
+    for (size_t i = 0; i < m_viewObjects.size(); ++i) {
+        if (auto* a = qobject_cast<QAction*>(m_viewObjects[i]))
+            a->setEnabled(v.at(int(i)).toBool());
+        else
+            static_cast<QWidget*>(m_viewObjects[i])->setEnabled(v.at(int(i)).toBool());
+    }
+    m_acceptDrops = v.at(int(m_viewObjects.size())).toBool();
+    LayersHeader1->setHidden(v.at(int(m_viewObjects.size()) + 1).toBool());
+    m_restoredView = view;
+}
+
 void TMainForm::showError(const QString& text)
 {
     prompts().message(this, QStringLiteral("Error"), text, Prompts::Icon::Error);
@@ -695,10 +818,24 @@ void TMainForm::showError(const QString& text)
 
 void TMainForm::ZoneMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint p) { m_drag.press(p); }
 
+void TMainForm::ZoneMouseUp()
+{
+    if (history().inStep())
+        history().end();
+}
+
 void TMainForm::ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint p)
 {
     const int selected = selectedIndex();
-    if (m_drag.move(*m_doc, selected, modifiers.testFlag(Qt::ControlModifier), buttons.testFlag(Qt::LeftButton), p)) {
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier), left = buttons.testFlag(Qt::LeftButton);
+    // A drag from press to release is one step.
+    const bool dragStep = ctrl && left && m_doc->DocumentLayers.isValidIndex(selected) && m_doc->entry(selected).checked;
+    if (dragStep && !history().inStep())
+        history().begin(tr("Move Layer"));
+    const bool moved = m_drag.move(*m_doc, selected, ctrl, left, p);
+    if (!moved && history().inStep())
+        history().end();
+    if (moved) {
         Zone->setCursor(Qt::SizeAllCursor);
         setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(selected)));
         repaintZone();
@@ -751,7 +888,7 @@ int TMainForm::askUnsaved()
 
 bool TMainForm::FormCloseQuery()
 {
-    if (!m_doc->DocumentModified)
+    if (!m_doc->DocumentModified())
         return true;
     switch (askUnsaved()) {
     case kModalOk: return ExportTemplateClick();
@@ -815,16 +952,15 @@ void TMainForm::ApplicationProperties1DropFiles(const QStringList& files)
     if (!m_acceptDrops)
         return;
     QString error;
-    if (dropFiles(*m_doc, files, &error) < 0)
+    if (history().apply(tr("Drop Pictures"), [&] { return dropFiles(*m_doc, files, &error); }) < 0)
         showError(error);
-    layerChanged();
 }
 
 // ================================================================ File menu
 
 void TMainForm::NewImageClick()
 {
-    if (m_doc->DocumentModified) {
+    if (m_doc->DocumentModified()) {
         const int answer = askUnsaved();
         if (answer == kModalCancel)
             return;
@@ -841,7 +977,7 @@ void TMainForm::NewImageClick()
 void TMainForm::makeNewDocument(const Bitmap& picture)
 {
     EnableCoverCommands(false);
-    m_doc->newDocument(picture);
+    history().applyFresh(tr("New Document"), [&] { m_doc->newDocument(picture); });
     EnableAvatarCommands(false);
     LayersHeader1->hide();
     setOn(ASlice, true);
@@ -850,15 +986,12 @@ void TMainForm::makeNewDocument(const Bitmap& picture)
     EnableDocumentCommands();
     setOn(ExportCover, true);
     setOn(ExportTemplate, true);
-    refreshCaption();
-    refreshLayerList();
     EnableLayerCommands(false);
-    repaintZone();
 }
 
 void TMainForm::OpenTemplatesClick()
 {
-    if (m_doc->DocumentModified) {
+    if (m_doc->DocumentModified()) {
         switch (askUnsaved()) {
         case kModalOk: ExportTemplateClick(); return;
         case kModalThird: break;
@@ -871,16 +1004,17 @@ void TMainForm::OpenTemplatesClick()
         return;
     TemplateOpened opened;
     try {
-        opened = OpenTemplate(*m_doc, file, [this](const QString& title, const QString& text) {
-            QString shown = text;
-            shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            return prompts().askYesNo(this, title, shown);
+        opened = history().applyFresh(tr("Open Template"), [&] {
+            return OpenTemplate(*m_doc, file, [this](const QString& title, const QString& text) {
+                QString shown = text;
+                shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                return prompts().askYesNo(this, title, shown);
+            });
         });
     } catch (const TemplateError& e) {
         showError(QString::fromUtf8(e.what()));
         return;
     }
-    refreshLayerList();
     EnableLayerCommands(false);
     if (opened.layersRead || opened.converted)
         EnableDocumentCommands();
@@ -893,8 +1027,6 @@ void TMainForm::OpenTemplatesClick()
     if (opened.fitsHeader)
         setOn(ScaleCover, false);
     setStatus(opened.coverRead ? m_doc->coverStatus() : StatusTexts{m_doc->CoverFileName, QString(), QString()});
-    refreshCaption();
-    repaintZone();
 }
 
 void TMainForm::UseWizardClick()
@@ -933,6 +1065,11 @@ void TMainForm::exportPicture(const QString& kind)
 void TMainForm::ExportCoverClick() { exportPicture(QStringLiteral("Cover")); }
 void TMainForm::ExportAvatarClick() { exportPicture(QStringLiteral("Avatar")); }
 
+// ================================================================ Edit menu
+
+void TMainForm::UndoItemClick() { history().undo(); }
+void TMainForm::RedoItemClick() { history().redo(); }
+
 // ================================================================ Cover Photo menu
 
 void TMainForm::CoverBtnClick()
@@ -943,7 +1080,7 @@ void TMainForm::CoverBtnClick()
         return;
     m_lastPictureDir = QFileInfo(file).absolutePath();
     QString error;
-    if (!loadCover(*m_doc, file, &error)) {
+    if (!history().apply(tr("Load Cover"), [&] { return loadCover(*m_doc, file, &error); })) {
         showError(error);
         return;
     }
@@ -952,7 +1089,6 @@ void TMainForm::CoverBtnClick()
     setOn(ASlice, true);
     selectEntry(0);
     EnableCoverCommands(true);
-    repaintZone();
     EnableDocumentCommands();
 }
 
@@ -960,36 +1096,28 @@ void TMainForm::MenuItem3Click()
 {
     if (prompts().runDialog(NewBox) != kModalOk)
         return;
-    // The cover becomes an exact copy of the dialog's picture, size included.
-    m_doc->setCover(NewBox->workingImage());
-    m_doc->DocumentLayers.setLayerOffset(0, m_doc->layout().coverPosition);
-    m_doc->CoverFileName = kUntitledCoverImage;
+    history().apply(tr("Fill Cover"), [&] {
+        // The cover becomes an exact copy of the dialog's picture, size included.
+        m_doc->setCover(NewBox->workingImage());
+        m_doc->DocumentLayers.setLayerOffset(0, m_doc->layout().coverPosition);
+        m_doc->CoverFileName = kUntitledCoverImage;
+    });
     setOn(ExportCover, true);
     setOn(ExportTemplate, true);
     setOn(ResetPos, true);
     setOn(ASlice, true);
-    m_doc->DrawPreviewOverlay();
-    if (selectedIndex() < 0)
-        setStatus(m_doc->coverStatus());
-    repaintZone();
 }
 
 void TMainForm::MenuItem11Click()
 {
     RandomGenerator random = RandomGenerator::fromClock();
-    const int index = addWhiteBokeh(*m_doc, random);
-    refreshLayerList();
-    selectEntry(index);
-    repaintZone();
+    selectEntry(history().apply(tr("White Bokeh"), [&] { return addWhiteBokeh(*m_doc, random); }));
 }
 
 void TMainForm::MenuItem12Click()
 {
     RandomGenerator random = RandomGenerator::fromClock();
-    const int index = addRandomColorBokeh(*m_doc, random);
-    refreshLayerList();
-    selectEntry(index);
-    repaintZone();
+    selectEntry(history().apply(tr("Random Color Bokeh"), [&] { return addRandomColorBokeh(*m_doc, random); }));
 }
 
 void TMainForm::MenuItem8Click()
@@ -1001,10 +1129,7 @@ void TMainForm::MenuItem8Click()
     const std::optional<Bitmap> picture = designer->run(m_doc->cover());
     if (!picture)
         return;
-    const int index = addAdvancedBokeh(*m_doc, *picture);
-    refreshLayerList();
-    selectEntry(index);
-    repaintZone();
+    selectEntry(history().apply(tr("Advanced Bokeh"), [&] { return addAdvancedBokeh(*m_doc, *picture); }));
 }
 
 void TMainForm::MenuItem14Click()
@@ -1016,16 +1141,15 @@ void TMainForm::MenuItem14Click()
     const std::optional<Bitmap> pattern = polka->run(m_doc->cover());
     if (!pattern)
         return;
-    const int index = addPolkaDot(*m_doc, *pattern);
-    refreshLayerList();
-    selectEntry(index);
-    repaintZone();
+    selectEntry(history().apply(tr("Polka Dot"), [&] { return addPolkaDot(*m_doc, *pattern); }));
 }
 
 void TMainForm::ReloadCoverClick()
 {
     QString error;
-    switch (reloadCover(*m_doc, m_lastCoverFile, &error)) {
+    const ReloadOutcome outcome =
+        history().apply(tr("Reload Cover"), [&] { return reloadCover(*m_doc, m_lastCoverFile, &error); });
+    switch (outcome) {
     case ReloadOutcome::Reloaded:
         setStatusPanel(1, sizeText(m_doc->cover().size()));
         setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(0)));
@@ -1033,15 +1157,13 @@ void TMainForm::ReloadCoverClick()
     case ReloadOutcome::Missing: prompts().message(this, QStringLiteral("Reload"), error); break;
     case ReloadOutcome::Failed: showError(error); break;
     }
-    repaintZone();
 }
 
 void TMainForm::ClearCoverClick()
 {
-    clearCoverPhoto(*m_doc);
+    history().apply(tr("Clear Cover"), [&] { clearCoverPhoto(*m_doc); });
     EnableCoverCommands(false);
     setOn(ASlice, false);
-    repaintZone();
 }
 
 void TMainForm::ResizeCoverClick()
@@ -1049,69 +1171,71 @@ void TMainForm::ResizeCoverClick()
     SizeBox->prepare(m_doc->cover().width(), m_doc->cover().height(), true);
     if (prompts().runDialog(SizeBox) != kModalOk)
         return;
-    const QSize size = resizeCover(*m_doc, QSize(SizeBox->WSpin->value(), SizeBox->HSpin->value()),
-                                   SizeBox->Prop->isChecked());
-    repaintZone();
+    const QSize size = history().apply(tr("Resize Cover"), [&] {
+        return resizeCover(*m_doc, QSize(SizeBox->WSpin->value(), SizeBox->HSpin->value()), SizeBox->Prop->isChecked());
+    });
     setStatusPanel(1, sizeText(size));
     setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(0)));
 }
 
 void TMainForm::ScaleCoverClick()
 {
-    const QSize size = scaleCoverToFit(*m_doc);
+    const QSize size = history().apply(tr("Scale Cover To Fit"), [&] { return scaleCoverToFit(*m_doc); });
     setStatusPanel(1, sizeText(size));
     setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(0)));
-    repaintZone();
 }
 
 void TMainForm::ResetPosClick()
 {
-    resetCoverPosition(*m_doc);
-    repaintZone();
+    history().apply(tr("Reset Cover Position"), [&] { resetCoverPosition(*m_doc); });
 }
 
 void TMainForm::FlipVCoverClick()
 {
-    turnCover(*m_doc, Turn::FlipVertical);
-    repaintZone();
+    history().apply(tr("Flip Cover Vertically"), [&] { turnCover(*m_doc, Turn::FlipVertical); });
 }
 
 void TMainForm::FlipHCoverClick()
 {
-    turnCover(*m_doc, Turn::FlipHorizontal);
-    repaintZone();
+    history().apply(tr("Flip Cover Horizontally"), [&] { turnCover(*m_doc, Turn::FlipHorizontal); });
 }
 
 void TMainForm::RotateCWCoverClick()
 {
-    turnCover(*m_doc, Turn::Clockwise);
-    repaintZone();
+    history().apply(tr("Rotate Cover Clockwise"), [&] { turnCover(*m_doc, Turn::Clockwise); });
 }
 
 void TMainForm::RotateCCWCoverClick()
 {
-    turnCover(*m_doc, Turn::CounterClockwise);
-    repaintZone();
+    history().apply(tr("Rotate Cover Counter-Clockwise"), [&] { turnCover(*m_doc, Turn::CounterClockwise); });
 }
 
-void TMainForm::CGrayscaleClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Grayscale); }
-void TMainForm::CNegativeClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Negative); }
-void TMainForm::CBlurClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Blur); }
-void TMainForm::CSharpenClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Sharpen); }
-void TMainForm::CSmoothClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Smooth); }
-void TMainForm::CMedianClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Median); }
-void TMainForm::CPixelateClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Pixelate); }
-void TMainForm::CEmbossClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Emboss); }
-void TMainForm::CContourClick() { applyFilter(*this, FilterTarget::Cover, FilterKind::Contour); }
+void TMainForm::runFilter(FilterTarget target, FilterKind kind)
+{
+    const QString caption = filterCaptions().at(int(kind));
+    const QString name = target == FilterTarget::Cover ? tr("%1 Cover").arg(caption) : tr("%1 Avatar").arg(caption);
+    history().apply(name, [&] { return FilterDialogs::of(this).runFilter(*m_doc, target, kind); });
+}
+
+void TMainForm::CGrayscaleClick() { runFilter(FilterTarget::Cover, FilterKind::Grayscale); }
+void TMainForm::CNegativeClick() { runFilter(FilterTarget::Cover, FilterKind::Negative); }
+void TMainForm::CBlurClick() { runFilter(FilterTarget::Cover, FilterKind::Blur); }
+void TMainForm::CSharpenClick() { runFilter(FilterTarget::Cover, FilterKind::Sharpen); }
+void TMainForm::CSmoothClick() { runFilter(FilterTarget::Cover, FilterKind::Smooth); }
+void TMainForm::CMedianClick() { runFilter(FilterTarget::Cover, FilterKind::Median); }
+void TMainForm::CPixelateClick() { runFilter(FilterTarget::Cover, FilterKind::Pixelate); }
+void TMainForm::CEmbossClick() { runFilter(FilterTarget::Cover, FilterKind::Emboss); }
+void TMainForm::CContourClick() { runFilter(FilterTarget::Cover, FilterKind::Contour); }
 
 // ================================================================ Avatar Image menu
 
 void TMainForm::ASliceClick()
 {
-    sliceAvatar(*m_doc);
+    history().apply(tr("Slice Avatar"), [&] {
+        sliceAvatar(*m_doc);
+        m_doc->DrawPreviewOverlay();
+    });
     EnableAvatarCommands(true);
-    m_doc->DrawPreviewOverlay();
-    repaintZone();
 }
 
 void TMainForm::ALoadFromFileClick()
@@ -1121,49 +1245,43 @@ void TMainForm::ALoadFromFileClick()
 
 void TMainForm::AClearClick()
 {
-    clearAvatarImage(*m_doc);
+    history().apply(tr("Clear Avatar"), [&] { clearAvatarImage(*m_doc); });
     EnableAvatarCommands(false);
-    repaintZone();
 }
 
 void TMainForm::AFlipVerticalClick()
 {
-    turnAvatar(*m_doc, Turn::FlipVertical);
-    repaintZone();
+    history().apply(tr("Flip Avatar Vertically"), [&] { turnAvatar(*m_doc, Turn::FlipVertical); });
 }
 
 void TMainForm::AFlipHorizontalClick()
 {
-    turnAvatar(*m_doc, Turn::FlipHorizontal);
-    repaintZone();
+    history().apply(tr("Flip Avatar Horizontally"), [&] { turnAvatar(*m_doc, Turn::FlipHorizontal); });
 }
 
 void TMainForm::ARotateCWClick()
 {
-    turnAvatar(*m_doc, Turn::Clockwise);
-    repaintZone();
+    history().apply(tr("Rotate Avatar Clockwise"), [&] { turnAvatar(*m_doc, Turn::Clockwise); });
 }
 
 void TMainForm::ARotateCCWClick()
 {
-    turnAvatar(*m_doc, Turn::CounterClockwise);
-    repaintZone();
+    history().apply(tr("Rotate Avatar Counter-Clockwise"), [&] { turnAvatar(*m_doc, Turn::CounterClockwise); });
 }
 
-void TMainForm::AGrayscaleClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Grayscale); }
-void TMainForm::ANegativeClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Negative); }
-void TMainForm::ABlurClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Blur); }
-void TMainForm::ASmoothClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Smooth); }
-void TMainForm::ASharpenClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Sharpen); }
-void TMainForm::AMedianClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Median); }
-void TMainForm::AEmbossClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Emboss); }
-void TMainForm::APixelateClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Pixelate); }
-void TMainForm::AContourClick() { applyFilter(*this, FilterTarget::Avatar, FilterKind::Contour); }
+void TMainForm::AGrayscaleClick() { runFilter(FilterTarget::Avatar, FilterKind::Grayscale); }
+void TMainForm::ANegativeClick() { runFilter(FilterTarget::Avatar, FilterKind::Negative); }
+void TMainForm::ABlurClick() { runFilter(FilterTarget::Avatar, FilterKind::Blur); }
+void TMainForm::ASmoothClick() { runFilter(FilterTarget::Avatar, FilterKind::Smooth); }
+void TMainForm::ASharpenClick() { runFilter(FilterTarget::Avatar, FilterKind::Sharpen); }
+void TMainForm::AMedianClick() { runFilter(FilterTarget::Avatar, FilterKind::Median); }
+void TMainForm::AEmbossClick() { runFilter(FilterTarget::Avatar, FilterKind::Emboss); }
+void TMainForm::APixelateClick() { runFilter(FilterTarget::Avatar, FilterKind::Pixelate); }
+void TMainForm::AContourClick() { runFilter(FilterTarget::Avatar, FilterKind::Contour); }
 
 void TMainForm::ARestoreClick()
 {
-    restoreAvatar(*m_doc);
-    repaintZone();
+    history().apply(tr("Remove All Avatar Filters"), [&] { restoreAvatar(*m_doc); });
 }
 
 // ================================================================ Layers menu
@@ -1176,14 +1294,12 @@ void TMainForm::ImportLayerClick()
         return;
     m_lastPictureDir = QFileInfo(file).absolutePath();
     QString error;
-    const int index = importLayer(*m_doc, file, &error);
+    const int index = history().apply(tr("Import Layer"), [&] { return importLayer(*m_doc, file, &error); });
     if (index < 0) {
         showError(error);
         return;
     }
-    refreshLayerList();
     selectEntry(index);
-    repaintZone();
 }
 
 void TMainForm::LDeleteClick()
@@ -1191,12 +1307,10 @@ void TMainForm::LDeleteClick()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    const DeleteOutcome outcome = deleteLayer(*m_doc, index);
-    if (outcome == DeleteOutcome::Nothing)
+    if (history().apply(tr("Delete Layer"), [&] { return deleteLayer(*m_doc, index); }) == DeleteOutcome::Nothing)
         return;
     refreshLayerList();
     LayerListSelectItem();
-    repaintZone();
 }
 
 void TMainForm::ReloadLayerClick()
@@ -1204,13 +1318,12 @@ void TMainForm::ReloadLayerClick()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    const LayerKind kind = restoreLayer(*m_doc, index);
+    const LayerKind kind = history().apply(tr("Restore Layer"), [&] { return restoreLayer(*m_doc, index); });
     if (kind == DeletedLayer)
         return;
     // A restored text layer stays selected.
     refreshLayerList(kind == TextLayer ? index : -1);
     LayerListSelectItem();
-    repaintZone();
 }
 
 void TMainForm::LCopyClick()
@@ -1218,40 +1331,35 @@ void TMainForm::LCopyClick()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    const int added = duplicateLayer(*m_doc, index);
-    refreshLayerList();
-    selectEntry(added);
-    repaintZone();
+    selectEntry(history().apply(tr("Duplicate Layer"), [&] { return duplicateLayer(*m_doc, index); }));
 }
 
 void TMainForm::LUpClick()
 {
-    const int to = moveLayerUp(*m_doc, selectedIndex());
-    if (to < 0)
-        return;
-    refreshLayerList(to);
-    repaintZone();
+    const int from = selectedIndex();
+    const int to = history().apply(tr("Move Layer Up"), [&] { return moveLayerUp(*m_doc, from); });
+    if (to >= 0)
+        refreshLayerList(to);
 }
 
 void TMainForm::LDownClick()
 {
-    const int to = moveLayerDown(*m_doc, selectedIndex());
-    if (to < 0)
-        return;
-    refreshLayerList(to);
-    repaintZone();
+    const int from = selectedIndex();
+    const int to = history().apply(tr("Move Layer Down"), [&] { return moveLayerDown(*m_doc, from); });
+    if (to >= 0)
+        refreshLayerList(to);
 }
 
 void TMainForm::VLayerClick()
 {
-    flipLayer(*m_doc, selectedIndex(), true);
-    repaintZone();
+    const int index = selectedIndex();
+    history().apply(tr("Flip Layer Vertically"), [&] { flipLayer(*m_doc, index, true); });
 }
 
 void TMainForm::HLayerClick()
 {
-    flipLayer(*m_doc, selectedIndex(), false);
-    repaintZone();
+    const int index = selectedIndex();
+    history().apply(tr("Flip Layer Horizontally"), [&] { flipLayer(*m_doc, index, false); });
 }
 
 void TMainForm::RotateLayerClick()
@@ -1259,10 +1367,9 @@ void TMainForm::RotateLayerClick()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    if (!FilterDialogs::of(this).runRotateLayer(*m_doc, index))
+    if (!history().apply(tr("Rotate Layer"), [&] { return FilterDialogs::of(this).runRotateLayer(*m_doc, index); }))
         return;
     setStatusPanel(1, sizeText(m_doc->DocumentLayers.layerBitmap(index).size()));
-    repaintZone();
 }
 
 void TMainForm::SizeLayerClick()
@@ -1274,9 +1381,10 @@ void TMainForm::SizeLayerClick()
     SizeBox->prepare(b.width(), b.height(), false);
     if (prompts().runDialog(SizeBox) != kModalOk)
         return;
-    const QSize size = resizeLayer(*m_doc, index, QSize(SizeBox->WSpin->value(), SizeBox->HSpin->value()),
-                                   SizeBox->Prop->isChecked());
-    repaintZone();
+    const QSize size = history().apply(tr("Resize Layer"), [&] {
+        return resizeLayer(*m_doc, index, QSize(SizeBox->WSpin->value(), SizeBox->HSpin->value()),
+                           SizeBox->Prop->isChecked());
+    });
     setStatusPanel(1, sizeText(size));
 }
 
@@ -1285,9 +1393,8 @@ void TMainForm::LResetClick()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    resetLayerPosition(*m_doc, index);
+    history().apply(tr("Reset Layer Position"), [&] { resetLayerPosition(*m_doc, index); });
     setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(index)));
-    repaintZone();
 }
 
 void TMainForm::LPropClick()
@@ -1299,6 +1406,9 @@ void TMainForm::LPropClick()
         // the text designer lands with its own work
         return;
     }
+    // The dialog shows its changes on the document while it is open; they
+    // become one step on OK and are put back on Cancel.
+    history().begin(tr("Layer Properties"));
     LayerBox->handIn(m_doc.get(), index, [this] { layerChanged(); });
     LayerBox->FormShow();
     const int result = prompts().runDialog(LayerBox);
@@ -1306,11 +1416,11 @@ void TMainForm::LPropClick()
         m_doc->setLayerVisible(index, LayerBox->SeeMe->isChecked());
         m_doc->DocumentLayers.setLayerOpacity(index, LayerBox->ASpin->value());
         m_doc->setEntryCaption(index, LayerBox->NameBox->text());
-        m_doc->DocumentModified = true;
     } else if (result == kModalCancel) {
         LayerBox->restoreHandedIn();
     }
     LayerBox->handIn(nullptr, -1, {});
+    history().end();
     refreshLayerList(index);
     LayerListSelectItem();
     repaintZone();
@@ -1361,8 +1471,7 @@ void TMainForm::LayerListItemChecked(QListWidgetItem* item)
     }
     if (m_doc->entry(index).checked == checked)
         return;
-    m_doc->setLayerVisible(index, checked);
-    repaintZone();
+    history().apply(checked ? tr("Show Layer") : tr("Hide Layer"), [&] { m_doc->setLayerVisible(index, checked); });
 }
 
 void TMainForm::LayerListDblClick()

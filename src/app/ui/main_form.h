@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/document.h"
+#include "app/document_history.h"
+#include "app/filter_commands.h"
 #include "app/layer_commands.h"
 
 #include <QFont>
@@ -8,8 +10,10 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -42,6 +46,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     TMainForm* m_form;
@@ -66,6 +71,8 @@ public:
     // ---- the document
     Document& document() { return *m_doc; }
     const Document& document() const { return *m_doc; }
+    // Every change of the document goes through its history.
+    DocumentHistory& history() { return m_doc->history(); }
     // The text designer's overlay stack, composed over the preview when set.
     const LayeredBitmap* TextOverlay = nullptr;
 
@@ -126,6 +133,8 @@ public:
     // ---- preview mouse (positions in preview pixels)
     void ZoneMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p);
     void ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint p);
+    // A drag ends with the button's release: it is one step of the history.
+    void ZoneMouseUp();
 
     // ---- closing: true when the window may close
     bool FormCloseQuery();
@@ -137,7 +146,7 @@ public:
 
     // ---- controls (their object names are the same)
     QToolBar* BGRAWin7ToolBar1 = nullptr;
-    QToolButton *NewBtn = nullptr, *SaveBtn = nullptr, *CoverBtn = nullptr, *ImageBtn = nullptr, *TextBtn = nullptr,
+    QToolButton *NewBtn = nullptr, *SaveBtn = nullptr, *UndoBtn = nullptr, *RedoBtn = nullptr, *CoverBtn = nullptr, *ImageBtn = nullptr, *TextBtn = nullptr,
                 *SocialBtn = nullptr, *QRCodeBtn = nullptr, *QuitBtn = nullptr;
     QScrollArea* Box = nullptr;
     TZone* Zone = nullptr;
@@ -148,8 +157,9 @@ public:
     QToolBar* BGRAWin7ToolBar2 = nullptr;
     QToolButton *LDelete = nullptr, *LCopy = nullptr, *LUp = nullptr, *LDown = nullptr, *LProp = nullptr;
 
-    QMenu *FileMenu = nullptr, *CoverMenu = nullptr, *RenderMenu = nullptr, *CoverFilters = nullptr,
+    QMenu *FileMenu = nullptr, *EditMenu = nullptr, *CoverMenu = nullptr, *RenderMenu = nullptr, *CoverFilters = nullptr,
           *AvatarMenu = nullptr, *AvatarFilters = nullptr, *LayersMenu = nullptr, *HelpMenu = nullptr;
+    QAction *UndoItem = nullptr, *RedoItem = nullptr;
     QAction *NewImage = nullptr, *OpenTemplates = nullptr, *UseWizard = nullptr, *ExportCover = nullptr,
             *ExportAvatar = nullptr, *ExportTemplate = nullptr, *QuitItem = nullptr;
     QAction *LoadCover = nullptr, *MenuItem3 = nullptr, *MenuItem11 = nullptr, *MenuItem12 = nullptr,
@@ -181,6 +191,9 @@ public slots:
     // Asks for a file and saves the template; true when a file was written.
     bool ExportTemplateClick();
     void QuitBtnClick();
+    // Edit
+    void UndoItemClick();
+    void RedoItemClick();
     // Cover photo
     void CoverBtnClick();
     void MenuItem3Click();
@@ -261,6 +274,7 @@ protected:
 
 private:
     void FormCreate();
+    void addFilterItems(QMenu* menu, FilterTarget target);
     void createActions();
     void createToolbar();
     void createCentral();
@@ -277,6 +291,15 @@ private:
     void exportPicture(const QString& kind);
     void showError(const QString& text);
     void layerChanged();
+    // A filter of the cover or the avatar as one step.
+    void runFilter(FilterTarget target, FilterKind kind);
+    // The window follows the document: list, status, caption, undo and redo.
+    void documentChanged();
+    // The captions and enabling of undo and redo.
+    void refreshHistoryActions();
+    // What the window enables and selects, kept with each step of the history.
+    QVariant captureView() const;
+    void restoreView(const QVariant& view);
 
     std::unique_ptr<Document> m_doc;
     PreviewDrag m_drag;
@@ -288,6 +311,8 @@ private:
     bool m_acceptDrops = false;
     bool m_shownOnce = false;
     bool m_dialogsMade = false;
+    QVariant m_restoredView; // set by an undo or redo until the window has followed it
+    std::vector<QObject*> m_viewObjects; // the actions, menus and buttons whose enabling a step keeps
     QPoint m_zonePos;
 };
 

@@ -1,7 +1,7 @@
 #include "app/ui/size_box.h"
 
 #include "app/ui/icons.h"
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "app/ui/unsaved_box.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 
 #include <QLabel>
 #include <QPushButton>

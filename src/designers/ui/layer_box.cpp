@@ -1,7 +1,7 @@
 #include "designers/ui/layer_box.h"
 
 #include "app/document.h"
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

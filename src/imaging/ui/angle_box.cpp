@@ -1,6 +1,6 @@
 #include "imaging/ui/angle_box.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "imaging/resample.h"
 #include "imaging/rotate.h"
 #include "imaging/ui/knob.h"

@@ -1,6 +1,6 @@
 #include "imaging/ui/blur_box.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "imaging/filters.h"
 
 #include <QApplication>

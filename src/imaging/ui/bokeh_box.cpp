@@ -1,6 +1,6 @@
 #include "imaging/ui/bokeh_box.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

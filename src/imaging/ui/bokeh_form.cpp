@@ -1,6 +1,7 @@
+#include "app/profile_layout.h"
 #include "imaging/ui/bokeh_form.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "designers/ui/layer2_box.h"
 #include "imaging/ui/bokeh_box.h"
 #include "imaging/ui/notifier.h"
@@ -15,6 +16,12 @@
 #include <QVBoxLayout>
 
 namespace corvane {
+
+namespace {
+// The designer works on pictures of the header's size.
+constexpr int kBokehWidth = kTwitterLayout.coverSize.width();
+constexpr int kBokehHeight = kTwitterLayout.coverSize.height();
+} // namespace
 
 namespace {
 

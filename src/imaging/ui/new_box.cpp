@@ -1,8 +1,8 @@
 #include "imaging/ui/new_box.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "imaging/texture.h"
-#include "imaging/ui/color_button.h"
+#include "ui/color_button.h"
 #include "imaging/ui/doubleg_box.h"
 #include "imaging/ui/grad_form.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/profile_layout.h"
 #include "imaging/bitmap.h"
 #include "imaging/gradient.h"
 
@@ -26,9 +27,9 @@ public:
     // and owned elsewhere.
     TNewBox(TGradBox* gradBox, TDoubleG* doubleG, QWidget* parent = nullptr);
 
-    static constexpr int kWorkWidth = 520;
+    static constexpr int kWorkWidth = kTwitterLayout.coverSize.width();
     static constexpr int kWorkHeight = 300;
-    static constexpr int kGradientHeight = 260;
+    static constexpr int kGradientHeight = kTwitterLayout.coverSize.height();
 
     // The picture a confirmed dialog hands over.
     const Bitmap& workingImage() const { return m_work; }

@@ -1,8 +1,9 @@
+#include "app/profile_layout.h"
 #include "imaging/ui/polka_form.h"
 
-#include "imaging/ui/color_button.h"
+#include "ui/color_button.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "imaging/polka.h"
 #include "imaging/ui/notifier.h"
 
@@ -18,6 +19,12 @@
 #include <QVBoxLayout>
 
 namespace corvane {
+
+namespace {
+// Patterns of the header's size.
+constexpr int kPolkaWidth = kTwitterLayout.coverSize.width();
+constexpr int kPolkaHeight = kTwitterLayout.coverSize.height();
+} // namespace
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/cover_commands.h"
 #include "app/ui/main_form.h"
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "app/ui/unsaved_box.h"
 #include "designers/ui/layer_box.h"
 
@@ -140,5 +140,5 @@ TEST(HelpPictures, DISABLED_Workflow)
     form.UnsavedBox->show();
     shoot(form.UnsavedBox, folder, "unsaved.png");
     form.UnsavedBox->hide();
-    form.document().DocumentModified = false;
+    form.document().history().markSaved();
 }

@@ -1,4 +1,4 @@
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
 #include "designers/ui/layer_box.h"

@@ -1,7 +1,7 @@
 #include "app/ui/main_form.h"
 
 #include "app/cover_commands.h"
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
 #include "designers/ui/layer_box.h"
@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -103,7 +104,7 @@ TEST_F(MainForm, StartUpStates)
     EXPECT_EQ(list()->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(list()->item(0)->data(Qt::UserRole).toInt(), CoverLayer);
     EXPECT_TRUE(list()->selectedItems().isEmpty());
-    EXPECT_FALSE(doc().DocumentModified);
+    EXPECT_FALSE(doc().DocumentModified());
 
     expectStates({{"FileMenu", true},      {"NewImage", true},      {"OpenTemplates", true}, {"UseWizard", true},
                   {"ExportCover", false},  {"ExportAvatar", false}, {"ExportTemplate", false}, {"QuitItem", true},
@@ -186,7 +187,7 @@ TEST_F(MainForm, NewDocumentEnablesExportsButNotTheSaveButton)
     EXPECT_EQ(list()->item(0)->text(), "Cover Photo");
     EXPECT_EQ(doc().DocumentLayers.layerName(0), "Layer1");
     EXPECT_EQ(doc().cover().size(), QSize(520, 260));
-    EXPECT_FALSE(doc().DocumentModified);
+    EXPECT_FALSE(doc().DocumentModified());
 }
 
 TEST_F(MainForm, SelectionSwitchesLayerCommandsByKind)
@@ -233,7 +234,7 @@ TEST_F(MainForm, DropAddsPicturesOnceADocumentExists)
     EXPECT_EQ(list()->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(form.selectedIndex(), -1);
     EXPECT_EQ(doc().DocumentLayers.layerOffset(1), QPoint(0, 0));
-    EXPECT_FALSE(doc().DocumentModified);
+    EXPECT_TRUE(doc().DocumentModified()); // a drop is a change like any other
     EXPECT_TRUE(p.messages.empty());
 
     // A picture that cannot be decoded: one message naming it, nothing added.
@@ -259,13 +260,13 @@ TEST_F(MainForm, UndecodableCoverOrImportLeavesTheDocument)
     ASSERT_EQ(p.messages.size(), 2u);
     EXPECT_TRUE(p.messages[1].text.contains("nope.bmp"));
     EXPECT_EQ(list()->count(), 1);
-    EXPECT_FALSE(doc().DocumentModified);
+    EXPECT_FALSE(doc().DocumentModified());
 }
 
 TEST_F(MainForm, CoverLoadScaleAndResize)
 {
     loadCover(coordinates(1000, 400), "wide.png");
-    EXPECT_TRUE(doc().DocumentModified);
+    EXPECT_TRUE(doc().DocumentModified());
     expectStates({{"CoverMenu", true}, {"ClearCover", true}, {"ScaleCover", true}, {"ASlice", true},
                   {"SaveBtn", true}, {"ExportTemplate", true}, {"AClear", false}});
     EXPECT_EQ(doc().CoverFileName, "wide.png");
@@ -305,7 +306,7 @@ TEST_F(MainForm, LayerResizeWithAndWithoutKeepingTheAspectRatio)
     form.ImportLayerClick();
     ASSERT_EQ(form.selectedIndex(), 1);
     EXPECT_EQ(form.statusPanel(0), "bar.png");
-    EXPECT_TRUE(doc().DocumentModified);
+    EXPECT_TRUE(doc().DocumentModified());
 
     for (const bool keep : {true, false}) {
         p.dialogs.push_back([keep](QDialog* d) {
@@ -448,7 +449,7 @@ TEST_F(MainForm, ClosingAsksAboutUnsavedWork)
     EXPECT_TRUE(p.dialogsShown.isEmpty());
 
     loadCover(Bitmap(20, 20, kRed));
-    ASSERT_TRUE(doc().DocumentModified);
+    ASSERT_TRUE(doc().DocumentModified());
     p.dialogs.push_back([](QDialog* d) {
         EXPECT_EQ(static_cast<TUnsavedBox*>(d)->Label1->text(),
                   "The \"Untitled\" was modified. \nWould you like to save changes?");
@@ -460,13 +461,13 @@ TEST_F(MainForm, ClosingAsksAboutUnsavedWork)
     // Save chosen, then the save dialog cancelled: the window stays.
     p.dialogs.push_back(answer(kModalOk));
     EXPECT_FALSE(form.FormCloseQuery());
-    EXPECT_TRUE(doc().DocumentModified);
+    EXPECT_TRUE(doc().DocumentModified());
     // Save chosen and done: the window closes and the file is there.
     p.dialogs.push_back(answer(kModalOk));
     p.saveFiles.push_back(dir.filePath("work"));
     EXPECT_TRUE(form.FormCloseQuery());
     EXPECT_TRUE(QFile::exists(dir.filePath("work.cvt")));
-    EXPECT_FALSE(doc().DocumentModified);
+    EXPECT_FALSE(doc().DocumentModified());
     EXPECT_EQ(p.dialogsShown, QStringList({"UnsavedBox", "UnsavedBox", "UnsavedBox", "UnsavedBox"}));
 }
 
@@ -479,12 +480,12 @@ TEST_F(MainForm, NewAsksFirstAndKeepsWorkWhenTheSaveIsCancelled)
     p.dialogs.push_back(answer(kModalOk)); // save, but the save dialog is cancelled
     form.NewImageClick();
     EXPECT_EQ(doc().cover().size(), QSize(20, 20));
-    EXPECT_TRUE(doc().DocumentModified);
+    EXPECT_TRUE(doc().DocumentModified());
     p.dialogs.push_back(answer(kModalThird));
     newDocument();
     EXPECT_EQ(p.dialogsShown, QStringList({"UnsavedBox", "UnsavedBox", "UnsavedBox", "TNewBox"}));
     EXPECT_EQ(doc().cover().size(), QSize(520, 260));
-    EXPECT_FALSE(doc().DocumentModified);
+    EXPECT_FALSE(doc().DocumentModified());
 }
 
 TEST_F(MainForm, SaveTemplateThenOpenItAgain)
@@ -503,7 +504,7 @@ TEST_F(MainForm, SaveTemplateThenOpenItAgain)
     EXPECT_EQ(p.fileFilters.last(), "Corvane-T File (*.cvt)");
     EXPECT_EQ(form.windowTitle(), "My Header.cvt - Corvane-T v1.3 Lite");
     EXPECT_EQ(form.statusPanel(0), "My Header.cvt/Cover Photo.png");
-    EXPECT_FALSE(doc().DocumentModified);
+    EXPECT_FALSE(doc().DocumentModified());
 
     const std::vector<LayerEntry> entries = doc().entries();
     const Bitmap cover = doc().cover(), logo = doc().DocumentLayers.layerBitmap(1);
@@ -548,7 +549,7 @@ TEST_F(MainForm, LayerPropertiesApplyLiveAndCancelPutsThemBack)
     newDocument();
     p.openFiles.push_back(save(Bitmap(10, 10, kBlue), "logo.png"));
     form.ImportLayerClick();
-    doc().DocumentModified = false;
+    doc().history().markSaved();
 
     p.dialogs.push_back([this](QDialog* d) {
         auto* box = static_cast<TLayerBox*>(d);
@@ -573,7 +574,7 @@ TEST_F(MainForm, LayerPropertiesApplyLiveAndCancelPutsThemBack)
     EXPECT_EQ(doc().DocumentLayers.layerOpacity(1), 255);
     EXPECT_TRUE(doc().DocumentLayers.layerVisible(1));
     EXPECT_EQ(list()->item(1)->checkState(), Qt::Checked);
-    EXPECT_FALSE(doc().DocumentModified);
+    EXPECT_FALSE(doc().DocumentModified());
 
     p.dialogs.push_back([](QDialog* d) {
         auto* box = static_cast<TLayerBox*>(d);
@@ -585,7 +586,7 @@ TEST_F(MainForm, LayerPropertiesApplyLiveAndCancelPutsThemBack)
     EXPECT_EQ(list()->item(1)->text(), "Logo");
     EXPECT_EQ(doc().DocumentLayers.layerName(1), "logo.png"); // renaming changes the caption only
     EXPECT_EQ(doc().DocumentLayers.layerOpacity(1), 77);
-    EXPECT_TRUE(doc().DocumentModified);
+    EXPECT_TRUE(doc().DocumentModified());
 
     // The cover's caption cannot be edited.
     p.dialogs.push_back([](QDialog* d) {
@@ -674,4 +675,77 @@ TEST_F(MainForm, ZonePaintsTheComposedPreview)
     EXPECT_EQ(QColor(shot.pixel(100, 100)), QColor(255, 0, 0));    // the cover in the header window
     EXPECT_EQ(QColor(shot.pixel(3, 3)), QColor(220, 223, 227));    // the page
     EXPECT_EQ(QColor(shot.pixel(100, 300)), QColor(100, 100, 100)); // the card below the header
+}
+
+TEST_F(MainForm, UndoAndRedoFollowTheHistory)
+{
+    ASSERT_TRUE(form.EditMenu);
+    QStringList menus;
+    for (QAction* a : form.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus.mid(0, 3), QStringList({"File", "Edit", "Cover Photo"}));
+    EXPECT_EQ(form.UndoItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_TRUE(form.RedoItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+    EXPECT_TRUE(form.RedoItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+    expectStates({{"UndoItem", false}, {"RedoItem", false}, {"UndoBtn", false}, {"RedoBtn", false}});
+
+    loadCover(Bitmap(520, 260, kRed));
+    const auto pixel = [&] { return QColor(form.Zone->grab().toImage().pixel(100, 100)); };
+    EXPECT_EQ(pixel(), QColor(255, 0, 0));
+    form.findChild<QAction*>("CNegative")->trigger();
+    EXPECT_EQ(pixel(), QColor(0, 255, 255));
+    EXPECT_EQ(form.UndoItem->text(), "Undo Negative Cover");
+    expectStates({{"UndoItem", true}, {"UndoBtn", true}, {"RedoItem", false}});
+
+    form.UndoItem->trigger(); // Ctrl+Z
+    EXPECT_EQ(pixel(), QColor(255, 0, 0));
+    EXPECT_EQ(form.RedoItem->text(), "Redo Negative Cover");
+    form.RedoItem->trigger(); // Ctrl+Shift+Z
+    EXPECT_EQ(pixel(), QColor(0, 255, 255));
+
+    // Undo back before the cover was loaded: the window is as it was then.
+    form.UndoItem->trigger();
+    form.UndoItem->trigger();
+    expectStates({{"CoverMenu", false}, {"ImageBtn", false}, {"UndoItem", false}, {"RedoItem", true}});
+    EXPECT_EQ(form.statusPanel(0), "No cover image");
+    EXPECT_FALSE(doc().DocumentModified());
+    EXPECT_TRUE(form.FormCloseQuery());
+    EXPECT_TRUE(p.dialogsShown.isEmpty()); // nothing to lose: no question
+    form.RedoItem->trigger();
+    expectStates({{"CoverMenu", true}, {"ImageBtn", true}});
+    EXPECT_EQ(form.selectedIndex(), 0); // as the load left it
+    EXPECT_EQ(form.statusPanel(0), "Cover Photo");
+}
+
+TEST_F(MainForm, EveryChangeAsksBeforeClosing)
+{
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } changes[] = {
+        {"drop", [&] { form.ApplicationProperties1DropFiles({save(Bitmap(4, 4, kBlue), "drop.png")}); }},
+        {"generator", [&] { form.MenuItem11Click(); }},
+        {"drag",
+         [&] {
+             form.selectEntry(0);
+             form.ZoneMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+             form.ZoneMouseMove(Qt::LeftButton, Qt::ControlModifier, QPoint(210, 90));
+             form.ZoneMouseMove(Qt::LeftButton, Qt::ControlModifier, QPoint(230, 95));
+             form.ZoneMouseUp();
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        newDocument();
+        ASSERT_FALSE(doc().DocumentModified());
+        const int steps = form.history().count();
+        c.run();
+        EXPECT_EQ(form.history().count(), steps + 1); // one step, however many moves
+        p.dialogsShown.clear();
+        p.dialogs.push_back(answer(kModalCancel));
+        EXPECT_FALSE(form.FormCloseQuery());
+        EXPECT_EQ(p.dialogsShown, QStringList({"UnsavedBox"}));
+        p.dialogs.push_back(answer(kModalThird)); // don't save: the next case starts anew
+    }
+    p.dialogs.clear();
 }

@@ -1,6 +1,6 @@
 #include "designers/ui/layer2_box.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "imaging/layered_bitmap.h"
 #include "support/test_support.h"
 

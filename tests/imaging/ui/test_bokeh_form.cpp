@@ -1,6 +1,6 @@
 #include "imaging/ui/bokeh_form.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "designers/ui/layer2_box.h"
 #include "imaging/ui/bokeh_box.h"
 #include "imaging/ui/notifier.h"

@@ -1,5 +1,5 @@
 #include "app/ui/main_form.h"
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "imaging/ui/bokeh_form.h"
 #include "imaging/ui/polka_form.h"
 #include "support/test_support.h"
@@ -19,17 +19,15 @@ TEST(RenderCommands, AddSelectedLayers)
     Document& doc = form.document();
     const Bitmap cover = test::photoLike(520, 260);
     doc.setCover(cover);
-    doc.DocumentModified = false;
 
     form.MenuItem11Click();
     form.MenuItem12Click();
-    EXPECT_FALSE(doc.DocumentModified);
+    EXPECT_TRUE(doc.DocumentModified()); // every change marks the document
 
     // Cancelled designer and dialog: nothing changes.
     form.MenuItem8Click();
     form.MenuItem14Click();
     ASSERT_EQ(doc.layerCount(), 3);
-    EXPECT_FALSE(doc.DocumentModified);
 
     p.dialogs.push_back([](QDialog*) { return kModalOk; });
     form.MenuItem14Click();
@@ -42,7 +40,7 @@ TEST(RenderCommands, AddSelectedLayers)
         names << form.LayerList->item(i)->text();
     EXPECT_EQ(names, QStringList({"White Bokeh", "Color Bokeh", "Polka Dot", "Advanced Bokeh"}));
     EXPECT_EQ(form.selectedIndex(), 4);
-    EXPECT_TRUE(doc.DocumentModified);
+    EXPECT_TRUE(doc.DocumentModified());
     // The designer's result is the cover under its (so far empty) stack.
     EXPECT_EQ(doc.DocumentLayers.layerBitmap(4), cover);
     EXPECT_EQ(doc.DocumentLayers.layerOffset(4), QPoint(16, 21));

@@ -1,6 +1,6 @@
 // "&New..." and "Fill With.." in the main window, through the new-template dialog.
 #include "app/ui/main_form.h"
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "imaging/gradient.h"
 #include "imaging/ui/doubleg_box.h"
 #include "imaging/ui/grad_form.h"
@@ -82,7 +82,7 @@ TEST_F(FillCommands, FillWithReplacesTheCoverSizeIncluded)
     answerNewBox(kModalOk);
     form.NewImageClick();
     doc().DocumentLayers.setLayerOffset(0, QPoint(-40, 7));
-    doc().DocumentModified = false;
+    doc().history().markSaved();
 
     answerNewBox(kModalCancel, true); // the dialog's picture changes, but Cancel hands nothing over
     form.MenuItem3Click();
@@ -94,7 +94,7 @@ TEST_F(FillCommands, FillWithReplacesTheCoverSizeIncluded)
     EXPECT_EQ(doc().cover(), doubleGradient(520, 300));
     EXPECT_EQ(doc().DocumentLayers.layerOffset(0), QPoint(16, 21));
     EXPECT_EQ(doc().CoverFileName, "Untitled cover image");
-    EXPECT_FALSE(doc().DocumentModified);
+    EXPECT_TRUE(doc().DocumentModified()); // "Fill With.." is a change like any other
     for (const char* name : {"ExportCover", "ExportTemplate", "ResetPos", "ASlice"})
         EXPECT_TRUE(on(name)) << name;
 }

@@ -1,6 +1,6 @@
 #include "imaging/ui/polka_form.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "imaging/polka.h"
 #include "imaging/ui/notifier.h"
 #include "support/test_support.h"
@@ -102,20 +102,20 @@ TEST(PolkaBox, PreviewAndResult)
     const Bitmap cover = test::photoLike(600, 300);
     p.dialogs.push_back([&](QDialog*) {
         EXPECT_EQ(box.previewStack().layerBitmap(0), cover);
-        EXPECT_EQ(box.pattern(), PolkaPattern(box.colors(), 25, 0));
+        EXPECT_EQ(box.pattern(), PolkaPattern(box.colors(), 25, 0, 520, 260));
         const Bitmap shown = box.Zone->render();
         EXPECT_EQ(shown.pixel(0, 0), cover.pixel(0, 0));        // between dots: the cover
         EXPECT_EQ(shown.pixel(25, 25), Pixel(178, 0, 255));     // a dot over it
         EXPECT_EQ(shown.pixel(525, 10), Pixel(255, 255, 255));  // beyond the stack: white
         box.PSize->setValue(4);
         box.SpaceBar->setValue(40);
-        EXPECT_EQ(box.pattern(), PolkaPattern(box.colors(), 25, 0)); // only labels change
+        EXPECT_EQ(box.pattern(), PolkaPattern(box.colors(), 25, 0, 520, 260)); // only labels change
         box.OKBtn->click();
         return box.result();
     });
     const auto result = box.run(cover);
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(*result, PolkaPattern(box.colors(), 4, 40));
+    EXPECT_EQ(*result, PolkaPattern(box.colors(), 4, 40, 520, 260));
 
     p.dialogs.push_back([](QDialog*) { return kModalCancel; });
     EXPECT_FALSE(box.run(cover).has_value());

@@ -1,14 +1,15 @@
 #include "imaging/ui/angle_box.h"
 #include "imaging/ui/blur_box.h"
-#include "imaging/ui/filter_dialogs.h"
+#include "app/ui/filter_dialogs.h"
 #include "imaging/ui/knob.h"
 #include "imaging/ui/pixel_box.h"
 
 #include "app/document.h"
 #include "app/ui/main_form.h"
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "imaging/filters.h"
 #include "imaging/rotate.h"
+#include "support/history_step.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -85,7 +86,7 @@ TEST(FilterDialogs, CancelChangesNothing)
               QStringList({"BlurBox", "PixelBox", "AngleBox", "BlurBox", "PixelBox", "AngleBox"}));
     EXPECT_EQ(f.doc.cover(), cover);
     EXPECT_EQ(f.doc.AvatarImage, avatar);
-    EXPECT_FALSE(f.doc.DocumentModified);
+    EXPECT_FALSE(f.doc.DocumentModified());
 }
 
 TEST(FilterDialogs, OkAppliesTheChosenValuesAndTheyPersist)
@@ -102,10 +103,10 @@ TEST(FilterDialogs, OkAppliesTheChosenValuesAndTheyPersist)
         bannerShown = !b->WaitImage->isHidden();
         return b->result();
     });
-    ASSERT_TRUE(f.dialogs.runFilter(f.doc, FilterTarget::Cover, FilterKind::Blur));
+    ASSERT_TRUE(test::step(f.doc, [&] { return f.dialogs.runFilter(f.doc, FilterTarget::Cover, FilterKind::Blur); }));
     EXPECT_TRUE(bannerShown);
     EXPECT_EQ(f.doc.cover(), RadialBlur(cover, 4, BlurStyle::Disk));
-    EXPECT_TRUE(f.doc.DocumentModified);
+    EXPECT_TRUE(f.doc.DocumentModified());
     // Answered without a click: the command blurs after the dialog, with the values kept.
     prompts.dialogs.push_back([](QDialog*) { return kModalOk; });
     ASSERT_TRUE(f.dialogs.runFilter(f.doc, FilterTarget::Avatar, FilterKind::Blur));
@@ -210,10 +211,10 @@ TEST(FilterDialogs, RotateLayerTurnsTheLayerInPlace)
         a->Button1Click();
         return a->result();
     });
-    ASSERT_TRUE(f.dialogs.runRotateLayer(f.doc, i));
+    ASSERT_TRUE(test::step(f.doc, [&] { return f.dialogs.runRotateLayer(f.doc, i); }));
     EXPECT_EQ(f.doc.DocumentLayers.layerBitmap(i), RotateBitmap(pic, 30));
     EXPECT_EQ(f.doc.DocumentLayers.layerOffset(i), QPoint(100, 70)); // the top-left corner stays
-    EXPECT_FALSE(f.doc.DocumentModified);
+    EXPECT_TRUE(f.doc.DocumentModified());
 }
 
 TEST(FilterDialogs, MenuEntriesOfTheMainWindow)
@@ -236,11 +237,11 @@ TEST(FilterDialogs, MenuEntriesOfTheMainWindow)
     }
     EXPECT_EQ(doc.cover(), cover);
     EXPECT_EQ(doc.AvatarImage, avatar);
-    EXPECT_FALSE(doc.DocumentModified);
+    EXPECT_FALSE(doc.DocumentModified());
 
     trigger("CGrayscale");
     EXPECT_EQ(doc.cover(), Grayscale(cover));
-    EXPECT_TRUE(doc.DocumentModified);
+    EXPECT_TRUE(doc.DocumentModified());
     trigger("ANegative");
     EXPECT_EQ(doc.AvatarImage, Negative(avatar));
     EXPECT_EQ(doc.AvatarUnfiltered, avatar);

@@ -36,9 +36,9 @@ QString templateFileName(const QString& path);
 // place, so a failure leaves the previous file as it was. On success the
 // package becomes the document's current package, LayersInfoTree is the
 // rebuilt layer description, the "info" element is the last child of
-// TextSettingsTree, DocumentTitle and Caption name the file, and
-// DocumentModified is cleared. On failure (TemplateError) the document is
-// unchanged, DocumentModified included.
+// TextSettingsTree, DocumentTitle and Caption name the file, and the
+// document's history marks the design saved. On failure (TemplateError) the
+// document is unchanged, "modified" included.
 void SaveTemplate(Document& document, const QString& fileName);
 
 // The layer description ("layers.xml") of the document as it is now: the
@@ -76,7 +76,8 @@ qint64 templatePictureBudget();
 // take more than `pictureBudget` bytes is refused before they are decoded,
 // and running out of memory is an error too.
 // `question` is asked for Facebook templates; without one the answer is Yes.
-// DocumentModified is left as it was.
+// Run it through the history's applyFresh so that the opened document starts
+// a fresh, unmodified history.
 TemplateOpened OpenTemplate(Document& document, const QString& fileName, const TemplateQuestion& question = {},
                             qint64 pictureBudget = templatePictureBudget());
 // The same for a package already in memory; `fileName` names it in messages

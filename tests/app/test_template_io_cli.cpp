@@ -3,7 +3,7 @@
 #include "app/preview.h"
 #include "template/glvfs_pak.h"
 #include "template/png_member.h"
-#include "template/template_io.h"
+#include "app/template_io.h"
 #include "template/xml_tree.h"
 
 #include "support/test_support.h"

@@ -1,6 +1,6 @@
-#include "imaging/ui/color_button.h"
+#include "ui/color_button.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 
 #include <QColorDialog>
 #include <QPainter>

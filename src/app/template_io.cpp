@@ -1,4 +1,6 @@
-#include "template/template_io.h"
+#include "app/template_io.h"
+
+#include "app/document_history.h"
 
 #include "imaging/parallel.h"
 #include "imaging/resample.h"
@@ -325,7 +327,7 @@ void SaveTemplate(Document& document, const QString& fileName)
     document.Package.SetCurrent(fileName, std::move(t.package));
     document.DocumentTitle = QFileInfo(fileName).fileName();
     document.Caption = templateCaption(document.DocumentTitle);
-    document.DocumentModified = false;
+    document.history().markSaved();
 }
 
 qint64 templatePictureBudget()
@@ -423,9 +425,8 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
 
     if (result.converted) {
         if (facebookCover) {
-            document.CoverPhoto = *facebookCover;
             const QSize size = document.layout().convertedCoverSize;
-            document.addLayer(ResampleMitchell(document.CoverPhoto, size.width(), size.height()),
+            document.addLayer(ResampleMitchell(*facebookCover, size.width(), size.height()),
                               document.layout().coverPosition, 255, QString(), kCoverCaption, CoverLayer);
             document.CoverFromTemplate = true;
             document.CoverFileName = title + QStringLiteral("/Cover.png");

@@ -1,8 +1,8 @@
-#include "imaging/ui/filter_dialogs.h"
+#include "app/ui/filter_dialogs.h"
 
 #include "app/document.h"
 #include "app/layer_commands.h"
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "imaging/ui/angle_box.h"
 #include "imaging/ui/blur_box.h"
 #include "imaging/ui/pixel_box.h"

@@ -27,7 +27,7 @@ public:
 
     // An "Apply Filter" entry: asks for the parameters where the filter has
     // any (only OK goes on), then filters the target with a busy cursor.
-    // Returns true when the document changed (DocumentModified is then set).
+    // Returns true when the document changed.
     bool runFilter(Document& doc, FilterTarget target, FilterKind kind);
     // "Rotate" of a layer: the angle dialog as "Rotate Layer" with the layer's
     // picture; on OK the turned picture replaces the layer's, whose top-left

@@ -1,9 +1,11 @@
-#include "template/template_io.h"
+#include "app/template_io.h"
 
 #include "template/glvfs_pak.h"
 #include "template/png_member.h"
 #include "template/xml_tree.h"
 
+#include "imaging/resample.h"
+#include "support/history_step.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -48,7 +50,7 @@ void fillRichDocument(Document& d, int shrink = 1)
     d.setAvatar(avatar);
     avatar.flipHorizontal();
     d.AvatarImage = avatar; // shown flipped; the unfiltered one is saved
-    d.DocumentModified = true;
+    test::step(d, [&] { d.CoverFileName = "rich"; }); // modified
 }
 
 QByteArray textSettingsBytes(const Document& d)
@@ -83,7 +85,7 @@ struct Snapshot {
 
     explicit Snapshot(const Document& d)
         : bytes(templateBytes(d)), title(d.DocumentTitle), caption(d.Caption), coverFile(d.CoverFileName),
-          package(d.Package.FileName()), modified(d.DocumentModified), coverFromTemplate(d.CoverFromTemplate),
+          package(d.Package.FileName()), modified(d.DocumentModified()), coverFromTemplate(d.CoverFromTemplate),
           avatarFromTemplate(d.AvatarFromTemplate), layersInfo(writeXml(d.LayersInfoTree))
     {
     }
@@ -136,13 +138,13 @@ TEST(TemplateIo, RoundTripKeepsTheDocument)
     Document a;
     fillRichDocument(a);
     SaveTemplate(a, path);
-    EXPECT_FALSE(a.DocumentModified);
+    EXPECT_FALSE(a.DocumentModified());
     EXPECT_EQ(a.DocumentTitle, "rich.cvt");
     EXPECT_EQ(a.Caption, "rich.cvt - Corvane-T v1.3 Lite");
     EXPECT_EQ(a.Package.FileName(), path);
 
     Document b;
-    b.DocumentModified = true;
+    test::step(b, [&] { b.CoverFileName = "mine"; });
     const TemplateOpened r = OpenTemplate(b, path);
     EXPECT_TRUE(r.layersRead);
     EXPECT_TRUE(r.avatarRead);
@@ -164,7 +166,7 @@ TEST(TemplateIo, RoundTripKeepsTheDocument)
     EXPECT_EQ(b.CoverFileName, "rich.cvt/Cover Photo.png");
     EXPECT_TRUE(b.CoverFromTemplate);
     EXPECT_TRUE(b.AvatarFromTemplate);
-    EXPECT_TRUE(b.DocumentModified); // an open leaves the flag alone
+    EXPECT_TRUE(b.DocumentModified()); // an open leaves the history alone
     EXPECT_FALSE(r.fitsHeader);      // 600 x 300
 }
 
@@ -301,7 +303,7 @@ TEST(TemplateIo, FacebookTemplates)
             EXPECT_EQ(d.DocumentLayers.layerBitmap(1).size(), QSize(632, 260));
             EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(16, 21));
             EXPECT_EQ(d.entry(1), (LayerEntry{"Cover Photo", CoverLayer, true}));
-            EXPECT_EQ(d.CoverPhoto, cover);
+            EXPECT_EQ(d.DocumentLayers.layerBitmap(1), ResampleMitchell(cover, 632, 260));
             EXPECT_EQ(d.AvatarImage.size(), QSize(73, 73));
             EXPECT_TRUE(d.AvatarFromTemplate);
             EXPECT_TRUE(d.CoverFromTemplate);
@@ -403,8 +405,7 @@ TEST(TemplateIo, FailedOpenLeavesTheDocumentAsItWas)
     fillRichDocument(d, 10);
     SaveTemplate(d, dir.filePath("good.cvt"));
     OpenTemplate(d, dir.filePath("good.cvt"));
-    d.addLayer(Bitmap(3, 3, Pixel(1, 1, 1)), {7, 7}, 10, "Extra", "Extra", ImageLayer);
-    d.DocumentModified = true;
+    test::step(d, [&] { d.addLayer(Bitmap(3, 3, Pixel(1, 1, 1)), {7, 7}, 10, "Extra", "Extra", ImageLayer); });
     const Snapshot before(d);
 
     for (const Case& c : cases) {
@@ -493,17 +494,16 @@ TEST(TemplateIo, FailedSaveKeepsThePreviousFileAndTheFlag)
     const QByteArray previous = readFile(path);
 
     // A layer name the container cannot hold makes the save fail.
-    d.addLayer(Bitmap(2, 2), {}, 255, QString(130, QLatin1Char('n')), "long", ImageLayer);
-    d.DocumentModified = true;
+    test::step(d, [&] { d.addLayer(Bitmap(2, 2), {}, 255, QString(130, QLatin1Char('n')), "long", ImageLayer); });
     d.DocumentTitle = "mine";
     EXPECT_THROW(SaveTemplate(d, path), TemplateError);
     EXPECT_EQ(readFile(path), previous);
-    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
     EXPECT_EQ(d.DocumentTitle, "mine");
 
-    d.removeLayer(1);
+    test::step(d, [&] { d.removeLayer(1); });
     EXPECT_THROW(SaveTemplate(d, dir.filePath("no/such/folder/x.cvt")), TemplateError);
-    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
     EXPECT_EQ(d.Package.FileName(), path);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.cvt"}); // no temporary left
 }

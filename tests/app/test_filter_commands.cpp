@@ -1,6 +1,7 @@
 #include "app/filter_commands.h"
 
 #include "app/document.h"
+#include "support/history_step.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,9 @@ TEST(FilterCommands, EveryFilterKeepsTheAvatarSizeAndMarksTheDocument)
             Document d;
             d.setAvatar(test::photoLike(73, 73, 4));
             const Bitmap before = d.AvatarImage.copy();
-            ASSERT_TRUE(applyFilter(d, FilterTarget::Avatar, FilterKind(k), p)) << k;
+            ASSERT_TRUE(test::step(d, [&] { return applyFilter(d, FilterTarget::Avatar, FilterKind(k), p); })) << k;
             EXPECT_EQ(d.AvatarImage.size(), QSize(73, 73)) << k;
-            EXPECT_TRUE(d.DocumentModified) << k;
+            EXPECT_TRUE(d.DocumentModified()) << k;
             EXPECT_EQ(d.AvatarUnfiltered, before) << k;
             EXPECT_EQ(&d.PreviewOverlay.layerBitmap(3), &d.AvatarImage);
             if (!(FilterKind(k) == FilterKind::Pixelate && p.size == 1))
@@ -40,9 +41,9 @@ TEST(FilterCommands, CoverIsReplacedByItsFilteredVersion)
     ASSERT_TRUE(applyFilter(d, FilterTarget::Cover, FilterKind::Pixelate, p));
     EXPECT_EQ(d.cover(), *FilteredPicture(cover, FilterKind::Pixelate, p));
     EXPECT_EQ(d.DocumentLayers.layerOffset(0), QPoint(16, 21));
-    ASSERT_TRUE(applyFilter(d, FilterTarget::Cover, FilterKind::Negative));
+    ASSERT_TRUE(test::step(d, [&] { return applyFilter(d, FilterTarget::Cover, FilterKind::Negative); }));
     EXPECT_EQ(d.cover().size(), QSize(300, 120));
-    EXPECT_TRUE(d.DocumentModified);
+    EXPECT_TRUE(d.DocumentModified());
 }
 
 TEST(FilterCommands, SelectionOutsideTheListsAppliesNothing)
@@ -55,12 +56,12 @@ TEST(FilterCommands, SelectionOutsideTheListsAppliesNothing)
     noStyle.style = -1;
     noQuality.quality = 4;
     for (FilterTarget t : {FilterTarget::Cover, FilterTarget::Avatar}) {
-        EXPECT_FALSE(applyFilter(d, t, FilterKind::Blur, noStyle));
-        EXPECT_FALSE(applyFilter(d, t, FilterKind::Pixelate, noQuality));
+        EXPECT_FALSE(test::step(d, [&] { return applyFilter(d, t, FilterKind::Blur, noStyle); }));
+        EXPECT_FALSE(test::step(d, [&] { return applyFilter(d, t, FilterKind::Pixelate, noQuality); }));
     }
     EXPECT_EQ(d.AvatarImage, avatar);
     EXPECT_EQ(d.cover(), cover);
-    EXPECT_FALSE(d.DocumentModified);
+    EXPECT_FALSE(d.DocumentModified());
     EXPECT_EQ(filterKindFromName("pixelate"), FilterKind::Pixelate);
     EXPECT_FALSE(filterKindFromName("blurry").has_value());
 }

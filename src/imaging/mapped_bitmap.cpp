@@ -1,0 +1,45 @@
+#include "imaging/mapped_bitmap.h"
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace corvane {
+
+Bitmap zeroedBitmap(QSize size, bool drawnAllOver)
+{
+    const qsizetype bytesPerLine = qsizetype(size.width()) * qsizetype(sizeof(Pixel));
+    const size_t bytes = size_t(bytesPerLine) * size_t(std::max(0, size.height()));
+    if (size.isEmpty())
+        return Bitmap();
+#ifdef Q_OS_LINUX
+    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | (drawnAllOver ? MAP_POPULATE : 0), -1, 0);
+    if (mapped != MAP_FAILED) {
+        struct Mapping {
+            void* address;
+            size_t length;
+        };
+        return Bitmap(QImage(
+            static_cast<uchar*>(mapped), size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32,
+            [](void* info) {
+                const auto* m = static_cast<Mapping*>(info);
+                munmap(m->address, m->length);
+                delete m;
+            },
+            new Mapping{mapped, bytes}));
+    }
+#else
+    Q_UNUSED(drawnAllOver);
+#endif
+    void* memory = std::calloc(size_t(size.height()), size_t(bytesPerLine));
+    if (!memory)
+        return Bitmap(size.width(), size.height());
+    return Bitmap(QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine,
+                         QImage::Format_ARGB32, [](void* m) { std::free(m); }, memory));
+}
+
+} // namespace corvane

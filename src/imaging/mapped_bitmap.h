@@ -1,0 +1,17 @@
+#pragma once
+
+#include "imaging/bitmap.h"
+
+#include <QSize>
+
+namespace corvane {
+
+// A transparent picture in memory taken straight from the system, which
+// hands it out zeroed and maps it page by page as it is first touched, so
+// that a picture never drawn on (the blank cover) or drawn on in part (the
+// avatar frame) costs only the pages used. Each page mapped on its own costs
+// more than clearing it, several times more in a virtual machine; a picture
+// drawn all over at once (`drawnAllOver`) has its pages mapped in one go.
+Bitmap zeroedBitmap(QSize size, bool drawnAllOver);
+
+} // namespace corvane
