@@ -5,7 +5,7 @@
 #include "app/profile_layout.h"
 #include "designers/text_layer.h"
 #include "imaging/texture.h"
-#include "template/template_io.h"
+#include "app/template_io.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 
 #include "app/data_folders.h"
 #include "app/export.h"
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "imaging/texture.h"
-#include "imaging/ui/color_button.h"
+#include "ui/color_button.h"
 #include "imaging/ui/doubleg_box.h"
 #include "imaging/ui/grad_form.h"
-#include "template/template_io.h"
+#include "app/template_io.h"
 
 #include <QCheckBox>
 #include <QComboBox>
