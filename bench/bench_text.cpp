@@ -11,7 +11,7 @@
 #include "designers/text_layer.h"
 #include "imaging/parallel.h"
 #include "imaging/texture.h"
-#include "template/template_io.h"
+#include "app/template_io.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "app/ui/first_box.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 
 #include <QDir>
 #include <QFile>

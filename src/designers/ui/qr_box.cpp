@@ -1,7 +1,7 @@
 #include "designers/ui/qr_box.h"
 
-#include "app/ui/prompts.h"
-#include "imaging/ui/color_button.h"
+#include "ui/prompts.h"
+#include "ui/color_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>

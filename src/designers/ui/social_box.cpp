@@ -1,9 +1,9 @@
 #include "designers/ui/social_box.h"
 
 #include "app/data_folders.h"
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "imaging/texture.h"
-#include "imaging/ui/color_button.h"
+#include "ui/color_button.h"
 #include "imaging/ui/grad_form.h"
 
 #include <QApplication>

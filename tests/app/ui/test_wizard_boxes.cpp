@@ -1,6 +1,6 @@
 #include "app/ui/about_box.h"
 #include "app/ui/first_box.h"
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "app/ui/wizard_box.h"
 
 #include "support/test_support.h"

@@ -1,6 +1,6 @@
 #include "designers/ui/avatar_box.h"
 
-#include "app/ui/prompts.h"
+#include "ui/prompts.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>

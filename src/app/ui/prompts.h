@@ -1,0 +1,3 @@
+#pragma once
+// Moved: the prompts are shared by every window folder.
+#include "ui/prompts.h"
