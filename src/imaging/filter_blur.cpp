@@ -69,14 +69,20 @@ SquareMask makeMask(BlurStyle style, double rho)
 }
 
 // The inner loops run on plain float rows (four channels per pixel) so that
-// the compiler can widen them; on x86-64 a second copy for AVX2 is chosen at
-// run time. Neither copy fuses multiplies with adds, so both give the same
-// bits.
+// the compiler can widen them; on x86-64 copies for AVX-512 and AVX2 are
+// chosen at run time. No copy fuses multiplies with adds, so all give the
+// same bits.
 #if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
-#define CORVANE_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#define CORVANE_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define CORVANE_WIDE_CLONES
 #endif
+
+// Four pixels of four channels.
+#pragma GCC diagnostic ignored "-Wpsabi" // the wide vectors never leave this file's helpers
+typedef float v16f __attribute__((vector_size(64)));
+typedef int32_t v16i __attribute__((vector_size(64)));
+typedef uint8_t v16b __attribute__((vector_size(16)));
 
 inline void store(float* d, v4f v) { std::memcpy(d, &v, sizeof v); }
 inline v4f load(const float* s)
@@ -84,6 +90,43 @@ inline v4f load(const float* s)
     v4f v;
     std::memcpy(&v, s, sizeof v);
     return v;
+}
+
+// premultiplied() of n pixels into d, four floats each.
+CORVANE_WIDE_CLONES void premultiplyRow(float* d, const Pixel* s, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        v16b b;
+        std::memcpy(&b, s + i, sizeof b);
+        const v16f f = __builtin_convertvector(b, v16f);
+        v16f a = __builtin_shufflevector(f, f, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+        a[3] = a[7] = a[11] = a[15] = 1.f;
+        const v16f p = f * a;
+        std::memcpy(d + 4 * i, &p, sizeof p);
+    }
+    for (; i < n; ++i)
+        store(d + 4 * i, premultiplied(s[i]));
+}
+
+// unpremultiplied() of n pixels of four floats.
+CORVANE_WIDE_CLONES void unpremultiplyRow(Pixel* d, const float* s, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        v16f v;
+        std::memcpy(&v, s + 4 * i, sizeof v);
+        v16f a = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+        const v16i lit = a >= 0.5f;
+        a[3] = a[7] = a[11] = a[15] = 1.f;
+        v16f q = v * (1.f / a) + 0.5f;
+        q = q < 0.f ? 0.f : q;
+        q = q > 255.f ? 255.f : q;
+        const v16b b = __builtin_convertvector(__builtin_convertvector(q, v16i) & lit, v16b);
+        std::memcpy(static_cast<void*>(d + i), &b, sizeof b);
+    }
+    for (; i < n; ++i)
+        d[i] = unpremultiplied(load(s + 4 * i));
 }
 
 // One symmetric group of taps as the convolution applies it: weight times
@@ -240,26 +283,17 @@ void convolve(int w, int h, const SquareMask& m, RowFn&& row, OutFn&& out)
 // Estimated time of the direct convolution, nanoseconds (measured alike, see
 // fftConvolveCost): converting the pixels there and back plus one multiply-add
 // of four channels per term.
-double directCost(int w, int h, size_t termCount) { return double(w) * h * (8.8 + 0.31 * double(termCount)); }
+double directCost(int w, int h, size_t termCount) { return double(w) * h * (2.5 + 0.24 * double(termCount)); }
 
 Bitmap directOf(const Bitmap& src, const SquareMask& m)
 {
     const int W = src.width(), H = src.height();
-    Bitmap out(W, H);
+    Bitmap out(QImage(W, H, QImage::Format_ARGB32)); // every pixel is written below
     if (out.isEmpty())
         return out; // no memory for the result
     convolve(
-        W, H, m,
-        [&](int y, int x, int n, float* d) {
-            const Pixel* s = src.row(y) + x;
-            for (int i = 0; i < n; ++i)
-                store(d + 4 * i, premultiplied(s[i]));
-        },
-        [&](int y, int x, int n, const float* acc) {
-            Pixel* o = out.row(y) + x;
-            for (int i = 0; i < n; ++i)
-                o[i] = unpremultiplied(load(acc + 4 * i));
-        });
+        W, H, m, [&](int y, int x, int n, float* d) { premultiplyRow(d, src.row(y) + x, n); },
+        [&](int y, int x, int n, const float* acc) { unpremultiplyRow(out.row(y) + x, acc, n); });
     return out;
 }
 
