@@ -1,12 +1,15 @@
 // Filters, fine resampling and rotation on a 4000 x 3000 photo-like picture,
 // side by side with libvips doing the nearest operation on the same pixels.
+// The radial blur has its own paired benchmark at the end (needs libvips).
 #ifdef CORVANE_HAVE_VIPS
 #include <vips/vips.h> // before Qt, whose keyword macros clash with glib
 #endif
 
 #include "bench_support.h"
 
+#include "imaging/filter_blur.h"
 #include "imaging/filters.h"
+#include "imaging/parallel.h"
 #include "imaging/resample.h"
 #include "imaging/rotate.h"
 
@@ -15,6 +18,8 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
 using namespace corvane;
 
@@ -48,49 +53,6 @@ void run(benchmark::State& state, F&& f)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
 }
-
-void BM_Blur(benchmark::State& state)
-{
-    const auto style = BlurStyle(state.range(0));
-    const double r = double(state.range(1));
-    state.SetLabel(blurStyleCaptions().at(int(style)).toStdString());
-    run(state, [&](const Bitmap& b) { return RadialBlur(b, r, style); });
-}
-BENCHMARK(BM_Blur)
-    ->ArgsProduct({{int(BlurStyle::Normal), int(BlurStyle::Disk)}, {5, 30, 200}})
-    ->Args({int(BlurStyle::Precise), 30})
-    ->Args({int(BlurStyle::Precise), 200})
-    ->Args({int(BlurStyle::Corona), 30})
-    ->Args({int(BlurStyle::Fast), 30})
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-// Small radii of every style, on a header-sized picture (0) and the large
-// photo (1): the range where the blur works at full resolution and where it
-// starts to reduce the picture.
-void BM_BlurSmall(benchmark::State& state)
-{
-    const auto style = BlurStyle(state.range(0));
-    const double r = double(state.range(1));
-    static const Bitmap header = bench::photoLike(520, 260, 11);
-    const Bitmap& src = state.range(2) == 0 ? header : photo();
-    state.SetLabel(blurStyleCaptions().at(int(style)).toStdString() + " " + std::to_string(src.width()) + "x" +
-                   std::to_string(src.height()));
-    for (auto _ : state) {
-        Bitmap out = RadialBlur(src, r, style);
-        benchmark::DoNotOptimize(out.row(0));
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(src.width()) * src.height());
-}
-BENCHMARK(BM_BlurSmall)
-    ->ArgsProduct({{int(BlurStyle::Normal), int(BlurStyle::Disk), int(BlurStyle::Corona), int(BlurStyle::Fast)},
-                   {1, 2, 3, 4, 5, 6, 8, 9},
-                   {0, 1}})
-    ->ArgsProduct({{int(BlurStyle::Precise)}, {10, 20, 30, 40, 60, 80}, {0, 1}})
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
 void BM_Sharpen(benchmark::State& state) { run(state, [](const Bitmap& b) { return Sharpen(b); }); }
 BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -130,8 +92,7 @@ BENCHMARK(BM_Rotate)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same pixels as a 4-band uchar libvips image (C interface: only the C
 // library is linked); every run writes the result to memory so that the lazy
 // pipeline is evaluated in full.
-template <class F>
-void runVips(benchmark::State& state, F&& f)
+bool vipsStarted()
 {
     static const bool started = [] {
         if (VIPS_INIT("bench_filters") != 0)
@@ -139,7 +100,13 @@ void runVips(benchmark::State& state, F&& f)
         vips_cache_set_max(0);
         return true;
     }();
-    if (!started) {
+    return started;
+}
+
+template <class F>
+void runVips(benchmark::State& state, F&& f)
+{
+    if (!vipsStarted()) {
         state.SkipWithError("libvips did not start");
         return;
     }
@@ -161,29 +128,6 @@ void runVips(benchmark::State& state, F&& f)
     g_object_unref(in);
     state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
 }
-
-// Standard deviation per axis of the radial falloff of radius r (the mask
-// reaches zero at r + 1): 0.15 (r + 1)^2.
-double falloffSigma(double r) { return std::sqrt(0.15) * (r + 1); }
-
-void BM_VipsGaussBlur(benchmark::State& state)
-{
-    const double sigma = state.range(0) / 100.0;
-    state.SetLabel("sigma " + std::to_string(sigma));
-    runVips(state, [&](VipsImage* in, VipsImage** out) { return vips_gaussblur(in, out, sigma, nullptr); });
-}
-// sigma for "Normal" at 5, 30 and 200, for "Precise" at 30 (falloff radius 3)
-// and for the falloff at 1 and 8 (the small radii above).
-BENCHMARK(BM_VipsGaussBlur)
-    ->Arg(int(falloffSigma(5) * 100))
-    ->Arg(int(falloffSigma(30) * 100))
-    ->Arg(int(falloffSigma(200) * 100))
-    ->Arg(int(falloffSigma(3) * 100))
-    ->Arg(int(falloffSigma(1) * 100))
-    ->Arg(int(falloffSigma(8) * 100))
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
 void BM_VipsSharpen3x3(benchmark::State& state)
 {
@@ -210,6 +154,85 @@ void BM_VipsResizeMitchell(benchmark::State& state)
     });
 }
 BENCHMARK(BM_VipsResizeMitchell)->Arg(550)->Arg(6000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---------------------------------------------------------------- radial blur
+
+// Every blur style against libvips' Gaussian blur of the same standard
+// deviation (per axis, that of the style's mask), both on the same 4000 x 3000
+// picture and on the same number of threads: libvips is limited to the
+// threads of our pool, so a run with CORVANE_THREADS=1 compares one thread
+// with one and a run without compares all cores with all cores. Sides
+// alternate after a warm-up (bench::compare). Radii above 30 time ours alone
+// the same way. "translucent" is the picture at alpha 200, which the blur
+// cannot treat as opaque.
+
+// The per-axis standard deviation of a style's mask.
+double maskSigma(BlurStyle style, double radius)
+{
+    const detail::SquareMask m = detail::blurMask(style, style == BlurStyle::Precise ? radius / 10 : radius);
+    double v = 0;
+    for (int dy = -m.reach; dy <= m.reach; ++dy)
+        for (int dx = -m.reach; dx <= m.reach; ++dx)
+            v += m.at(dx, dy) * dx * dx;
+    return std::sqrt(v);
+}
+
+const Bitmap& translucentPhoto()
+{
+    static const Bitmap b = bench::photoLike(kW, kH, 11, 200);
+    return b;
+}
+
+void BM_BlurVsVips(benchmark::State& state)
+{
+    const auto style = BlurStyle(state.range(0));
+    const double r = double(state.range(1));
+    const bool translucent = state.range(2) != 0;
+    const Bitmap& src = translucent ? translucentPhoto() : photo();
+    const double sigma = maskSigma(style, r);
+    if (!vipsStarted()) {
+        state.SkipWithError("libvips did not start");
+        return;
+    }
+    vips_concurrency_set(parallelThreads());
+    VipsImage* in = vips_image_new_from_memory(src.image().constBits(), size_t(src.image().sizeInBytes()), kW, kH, 4,
+                                               VIPS_FORMAT_UCHAR);
+    auto ours = [&] { benchmark::DoNotOptimize(RadialBlur(src, r, style).row(0)); };
+    auto vips = [&] {
+        VipsImage* out = nullptr;
+        if (vips_gaussblur(in, &out, sigma, nullptr) != 0)
+            return;
+        size_t size = 0;
+        void* mem = vips_image_write_to_memory(out, &size);
+        benchmark::DoNotOptimize(mem);
+        g_free(mem);
+        g_object_unref(out);
+    };
+    // Above radius 30 there is no goal against libvips (whose Gaussian grows
+    // with sigma); ours is timed against doing nothing.
+    const bool withVips = r <= 30;
+    bench::Comparison result;
+    for (auto _ : state) {
+        result = bench::compare(5, 1, ours, withVips ? std::function<void()>(vips) : [] {});
+        state.SetIterationTime(result.oursMs / 1e3);
+    }
+    g_object_unref(in);
+    char sigmaText[32];
+    std::snprintf(sigmaText, sizeof sigmaText, "%.2f", sigma);
+    bench::report(state, result,
+                  blurStyleCaptions().at(int(style)).toStdString() + " r " + std::to_string(int(r)) +
+                      (translucent ? " translucent" : " opaque") + " 4000x3000, ours vs " +
+                      (withVips ? std::string("vips_gaussblur sigma ") + sigmaText : std::string("nothing")));
+    if (!withVips)
+        for (const char* peerOnly : {"peer_ms", "peer_cpu_ms", "ratio", "cpu_ratio"})
+            state.counters.erase(peerOnly);
+}
+BENCHMARK(BM_BlurVsVips)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 3, 5, 10, 20, 30, 60, 100, 150, 200}, {0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {5, 30, 200}, {1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 #endif
 
