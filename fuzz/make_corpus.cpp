@@ -1,0 +1,242 @@
+// Makes the committed fuzz corpus and regression inputs with the program's
+// own code: small templates (so that the fuzzer works on a few kilobytes),
+// their XML documents and pictures, and the hostile files of the faults that
+// were mended, so that CI replays them.
+//
+//   fuzz_make_corpus FUZZ_FOLDER     (writes FUZZ_FOLDER/corpus and FUZZ_FOLDER/regressions)
+#include "app/document.h"
+#include "template/glvfs_pak.h"
+#include "template/png_member.h"
+#include "template/template_io.h"
+#include "template/xml_tree.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QtEndian>
+
+#include <cstdio>
+#include <limits>
+
+using namespace corvane;
+
+namespace {
+
+QString g_root;
+
+void write(const QString& relative, const QByteArray& data)
+{
+    const QString path = QDir(g_root).filePath(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
+        std::fprintf(stderr, "%s: cannot be written\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// Smooth colours with some detail, translucent where alpha < 255.
+Bitmap picture(int w, int h, int seed, uint8_t alpha = 255)
+{
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.setPixel(x, y, Pixel(uint8_t(x * 16 + seed * 40), uint8_t(y * 24 + seed), uint8_t((x ^ y) * 8 + seed),
+                                   uint8_t(x == 0 ? 0 : alpha)));
+    return b;
+}
+
+// Saves the document as a template and also writes its members to the
+// other targets' corpora.
+void saveTemplate(Document& d, const QString& name)
+{
+    const QByteArray bytes = templateBytes(d);
+    write("corpus/template/" + name + ".cvt", bytes);
+    write("corpus/package/" + name + ".cvt", bytes);
+    const TemplatePackage p = TemplatePackage::fromBytes(bytes, name);
+    for (int i = 0; i < p.memberCount(); ++i) {
+        const QByteArray member = p.entry(i).name;
+        const QString file = name + "-" + QString::number(i);
+        if (member.endsWith(".xml"))
+            write("corpus/xml/" + file + ".xml", p.memberAt(i));
+        else
+            write("corpus/png/" + file + ".png", p.memberAt(i));
+    }
+}
+
+XmlElement layerElement(int i, const QByteArray& name, QPoint at, int alpha = 255, int icon = ImageLayer)
+{
+    XmlElement e("Layer" + QByteArray::number(i), name);
+    e.addAttribute("X", xmlInt(at.x()));
+    e.addAttribute("Y", xmlInt(at.y()));
+    e.addAttribute("Alpha", xmlInt(alpha));
+    e.addAttribute("Visible", xmlBool(true));
+    e.addAttribute("Icon", xmlInt(icon));
+    e.addAttribute("ID", name);
+    return e;
+}
+
+QByteArray infoXml(const QByteArray& version = "t")
+{
+    XmlDocument t;
+    t.root = XmlElement("Corvane");
+    t.root.addChild("info").addChild("version", version);
+    return writeXml(t);
+}
+
+void corpus()
+{
+    {   // A cover, a text layer with its settings, a hidden translucent layer, an avatar.
+        Document d;
+        d.setCover(picture(24, 12, 1));
+        d.addLayer(picture(10, 6, 2, 200), {40, 30}, 255, "Title", "Hello", TextLayer);
+        XmlElement& text = d.TextSettingsTree.root.addChild("Title");
+        for (const char* child : {"FontSize", "FontName", "Color", "Text", "Texture"})
+            text.addChild(child, child == QByteArrayView("Color") ? "FF0000FF" : "12");
+        d.addLayer(picture(5, 5, 3, 90), {-3, 300}, 77, "Hidden \"one\" & <two>", "Hidden", ImageLayer, false);
+        d.setAvatar(picture(8, 8, 4));
+        saveTemplate(d, "layers");
+    }
+    {   // Only the cover, moved away, with an accented name.
+        Document d;
+        d.setCover(picture(16, 9, 5));
+        d.DocumentLayers.setLayerOffset(0, {-20, 5});
+        d.addLayer(picture(4, 4, 6), {1, 1}, 128, QStringLiteral("Caf\u00e9"), "Cafe", ImageLayer);
+        saveTemplate(d, "accented");
+    }
+    {   // A Facebook template: "plus", a wide cover and an avatar.
+        TemplatePackage p;
+        p.addMember(QByteArrayView("Avatar.png"), encodePngMember(picture(12, 12, 7)));
+        p.addMember(QByteArrayView("Dots.png"), encodePngMember(picture(6, 6, 8, 100)));
+        p.addMember(QByteArrayView("Cover.png"), encodePngMember(picture(30, 11, 9)));
+        p.addMember(QByteArrayView("info.xml"), infoXml("plus"));
+        XmlDocument layers;
+        layers.root = XmlElement("LayersInfo");
+        layers.root.addChild("Layers").addChild(layerElement(0, "Dots", {0, 0}));
+        p.addMember(QByteArrayView("layers.xml"), writeXml(layers));
+        write("corpus/template/facebook.cvl", p.toBytes());
+        write("corpus/package/facebook.cvl", p.toBytes());
+    }
+    write("corpus/package/empty.cvt", TemplatePackage().toBytes());
+
+    // Pictures in the other forms a PNG can take: palette, grey, 16 bits.
+    const QImage photo = picture(20, 10, 10, 150).image();
+    const std::pair<const char*, QImage> forms[] = {
+        {"palette", photo.convertToFormat(QImage::Format_Indexed8)},
+        {"grey", photo.convertToFormat(QImage::Format_Grayscale8)},
+        {"sixteen-bits", photo.convertToFormat(QImage::Format_RGBA64)},
+    };
+    for (const auto& [name, image] : forms) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "png");
+        write(QStringLiteral("corpus/png/%1.png").arg(QLatin1String(name)), bytes);
+    }
+}
+
+// Regression inputs of the hostile files that once crashed, exhausted
+// memory, or saved what could not be opened again.
+void regressions()
+{
+    const QByteArray png = encodePngMember(picture(100, 100, 1));
+    const auto withLayers = [&](const std::vector<std::pair<QByteArray, QPoint>>& layers, const QByteArray& picturePng) {
+        TemplatePackage p;
+        XmlDocument info;
+        info.root = XmlElement("LayersInfo");
+        XmlElement& list = info.root.addChild("Layers");
+        for (size_t i = 0; i < layers.size(); ++i) {
+            if (p.indexOf(layers[i].first + ".png") < 0)
+                p.addMember(layers[i].first + ".png", picturePng);
+            list.addChild(layerElement(int(i), layers[i].first, layers[i].second));
+        }
+        p.addMember(QByteArrayView("info.xml"), infoXml());
+        p.addMember(QByteArrayView("layers.xml"), writeXml(info));
+        return p;
+    };
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+
+    // Layers at the ends of the int range.
+    write("regressions/template/far-offsets.cvt",
+          withLayers({{"Cover Photo", {16, 21}}, {"A", {2147483600, 2147483600}}, {"B", {kMax, kMax}}, {"C", {kMin, kMin}},
+                      {"D", {kMin, 30}}},
+                     png)
+              .toBytes());
+
+    // Text chunks whose length fields claim 1.8 GB in a 71-byte picture.
+    for (const char* type : {"zTXt", "tEXt", "iTXt", "sPLT"}) {
+        const QByteArray lying = png.left(33) + QByteArray("\x6B\x49\xD2\x00", 4) + type +
+                                 QByteArray("Comment\0\0x\x9c\x03\0\0\0\0\x01", 18) + png.right(12);
+        write(QStringLiteral("regressions/png/%1-bomb.png").arg(QLatin1String(type)), lying);
+        if (QByteArrayView(type) == "zTXt") {
+            // Eight layers with such pictures, each a little different (after
+            // the end chunk), in a template of 2.6 KB.
+            TemplatePackage p;
+            XmlDocument info;
+            info.root = XmlElement("LayersInfo");
+            XmlElement& list = info.root.addChild("Layers");
+            for (int i = 0; i < 8; ++i) {
+                p.addMember("L" + QByteArray::number(i) + ".png", lying + QByteArray::number(i));
+                list.addChild(layerElement(i, "L" + QByteArray::number(i), {0, 0}));
+            }
+            p.addMember(QByteArrayView("info.xml"), infoXml());
+            p.addMember(QByteArrayView("layers.xml"), writeXml(info));
+            write("regressions/template/text-chunk-bombs.cvt", p.toBytes());
+        }
+    }
+
+    // Six directory entries aliasing one picture, and 200 layers naming one member.
+    {
+        std::vector<std::pair<QByteArray, QPoint>> layers;
+        for (int i = 0; i < 200; ++i)
+            layers.push_back({"Same", {i % 500, i % 300}});
+        for (const char* name : {"B", "C", "D", "E", "F"})
+            layers.push_back({name, {3, 3}});
+        QByteArray bytes = withLayers(layers, encodePngMember(picture(104, 52, 2, 180))).toBytes();
+        const qint32 directory = qFromLittleEndian<qint32>(bytes.constData() + 4);
+        for (int k = 1; k < 6; ++k)
+            qToLittleEndian<qint32>(12, bytes.data() + directory + k * 128 + 120);
+        write("regressions/template/shared-pictures.cvt", bytes);
+        write("regressions/package/aliased-entries.cvt", bytes);
+    }
+
+    // Names and a declaration the reader decodes to bytes a name cannot hold raw.
+    const QByteArray awkward[] = {
+        "<?xml version=\"1&quot;0\" encoding=\"a&lt;b&#x3F;&gt;\"?>\r\n<Corvane><My&#x20;Title><Text>x</Text>"
+        "</My&#x20;Title><info><version>t</version></info></Corvane>",
+        "<A a&#x3D;b=\"1\" x&#x20;y=\"2\" &#x2F;s=\"3\" q&quot;=\"4\"/>",
+        "<R><&#x21;--c/><&#x3F;pi/><&#x21;[CDATA[x/><a&#x2F;b/><t&#9;n&#xA;/></R>",
+    };
+    for (int i = 0; i < 3; ++i)
+        write(QStringLiteral("regressions/xml/awkward-%1.xml").arg(i), awkward[i]);
+    {
+        TemplatePackage p = withLayers({{"Cover Photo", {16, 21}}}, png);
+        TemplatePackage q;
+        for (int i = 0; i < p.memberCount(); ++i)
+            q.addMember(p.entry(i).name, p.entry(i).name == "info.xml" ? awkward[0] : p.memberAt(i));
+        write("regressions/template/awkward-names.cvt", q.toBytes());
+    }
+
+    // Member names that are not UTF-8.
+    TemplatePackage odd;
+    odd.addMember(QByteArrayView("\xFF.txt"), "first");
+    odd.addMember(QByteArrayView("\xFE.txt"), "second");
+    write("regressions/package/not-utf8-names.cvt", odd.toBytes());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_make_corpus FUZZ_FOLDER\n");
+        return 2;
+    }
+    g_root = QString::fromLocal8Bit(argv[1]);
+    corpus();
+    regressions();
+    return 0;
+}
