@@ -140,31 +140,43 @@ bool Bitmap::save(const QString& path, QString* error) const
             *error = QStringLiteral("\"%1\": the picture is empty").arg(path);
         return false;
     }
-    // Written beside the target and renamed into place: a failed write
-    // never leaves a half-written file or destroys the previous one.
+    // Encoded in memory, then written beside the target and renamed into
+    // place: a failed write never leaves a half-written file or destroys the
+    // previous one, and the write that fails tells why (a full disk, say).
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        QImage img = m_image;
+        if (format == "jpg" || format == "jpeg") {
+            writer.setQuality(90);
+            img = m_image.convertToFormat(QImage::Format_RGB32);
+        }
+        if (!writer.write(img)) {
+            if (error)
+                *error = QStringLiteral("\"%1\": the picture cannot be written (%2)").arg(path, writer.errorString());
+            return false;
+        }
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("\"%1\": cannot be written (%2)").arg(path, file.errorString());
-        return false;
-    }
-    QImageWriter writer(&file, format);
-    QImage img = m_image;
-    if (format == "jpg" || format == "jpeg") {
-        writer.setQuality(90);
-        img = m_image.convertToFormat(QImage::Format_RGB32);
-    }
-    if (!writer.write(img)) {
+    const auto fail = [&](const QString& why) {
         file.cancelWriting();
         if (error)
-            *error = QStringLiteral("\"%1\": the picture cannot be written (%2)").arg(path, writer.errorString());
+            *error = QStringLiteral("\"%1\": cannot be written (%2)").arg(path, why);
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    // A short write says nothing of why; the next one fails with the reason.
+    for (qsizetype done = 0; done < encoded.size();) {
+        const qint64 n = file.write(encoded.constData() + done, encoded.size() - done);
+        if (n <= 0)
+            return fail(file.errorString());
+        done += qsizetype(n);
     }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("\"%1\": cannot be written (%2)").arg(path, file.errorString());
-        return false;
-    }
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }
 
