@@ -1,5 +1,6 @@
 #include "app/layer_commands.h"
 
+#include "app/text_commands.h"
 #include "imaging/resample.h"
 
 #include <QFileInfo>
@@ -90,8 +91,21 @@ int duplicateLayer(Document& doc, int index)
     const LayeredBitmap& s = doc.DocumentLayers;
     const bool visible = s.layerVisible(index);
     const Bitmap copy = s.layerBitmap(index).copy();
+    // A text layer's copy is named as new text layers are, so that its
+    // settings stay its own wherever it moves (an empty name would read
+    // "Layer" + its place), and takes a copy of the original's settings.
+    const bool text = e.kind() == TextLayer;
+    const QString name = text ? newTextLayerName(doc) : QString();
+    XmlElement settings;
+    if (const XmlElement* original = text ? textLayerSettings(doc, index) : nullptr)
+        settings = *original;
     // The copy shows exactly when the original does, and its tick says so.
-    return doc.addLayer(copy, QPoint(0, 0), s.layerOpacity(index), QString(), e.caption, e.icon, visible);
+    const int added = doc.addLayer(copy, QPoint(0, 0), s.layerOpacity(index), name, e.caption, e.icon, visible);
+    if (!settings.name.isEmpty()) {
+        settings.name = name.toUtf8();
+        doc.TextSettingsTree.root.addChild(std::move(settings));
+    }
+    return added;
 }
 
 int moveLayerUp(Document& doc, int index)

@@ -39,7 +39,9 @@ DeleteOutcome deleteLayer(Document& doc, int index);
 LayerKind restoreLayer(Document& doc, int index);
 
 // "Duplicate Layer": a copy at (0,0) with an empty name, the same opacity and
-// caption and icon, checked when the layer is visible. Returns the new index.
+// caption and icon, checked when the layer is visible. The copy of a text
+// layer is named as a new text layer (newTextLayerName) and gets a copy of
+// the original's settings element under that name. Returns the new index.
 int duplicateLayer(Document& doc, int index);
 
 // Move one step back ("Up", never below the cover) or forward ("Down").

@@ -3,9 +3,9 @@
 
 #include "app/data_folders.h"
 #include "app/profile_layout.h"
+#include "app/template_io.h"
 #include "designers/text_layer.h"
 #include "imaging/texture.h"
-#include "app/template_io.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,11 +5,13 @@
 #include "app/export.h"
 #include "app/generator_commands.h"
 #include "app/preview.h"
+#include "app/text_commands.h"
 #include "app/ui/icons.h"
 #include "ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
 #include "designers/ui/layer_box.h"
+#include "designers/ui/text_box.h"
 #include "imaging/ui/bokeh_form.h"
 #include "imaging/ui/doubleg_box.h"
 #include "app/ui/filter_dialogs.h"
@@ -260,6 +262,11 @@ void TMainForm::CreateDialogs()
     GradBox = new TGradBox(this);
     DoubleG = new TDoubleG(this);
     NewBox = new TNewBox(GradBox, DoubleG, this);
+    // The text designer draws on its overlay, which the preview composes last.
+    TextBox = new TTextBox(GradBox, DoubleG, m_doc->layout().preview, this);
+    TextBox->TexturesFolder = QDir(dataFolderFor(ProgramFolder)).filePath(QStringLiteral("Textures"));
+    TextBox->repaintPreview = [this] { repaintZone(); };
+    TextOverlay = &TextBox->TextOverlay;
 }
 
 QAction* TMainForm::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
@@ -1403,7 +1410,7 @@ void TMainForm::LPropClick()
     if (index < 0)
         return;
     if (m_doc->entry(index).kind() == TextLayer) {
-        // the text designer lands with its own work
+        editTextLayer(index);
         return;
     }
     // The dialog shows its changes on the document while it is open; they
@@ -1516,7 +1523,36 @@ void TMainForm::QRCodeBtnClick()
 
 void TMainForm::TextBtnClick()
 {
-    // the dialog lands with its own work
+    // The designer shows its text over the preview while it is open; OK adds
+    // it as a new text layer.
+    if (prompts().runDialog(TextBox) == kModalOk) {
+        const Bitmap picture = TextBox->flattenedOverlay();
+        const int index = history().apply(
+            tr("Insert Text"), [&] { return addTextLayer(*m_doc, picture, TextBox->CurrentTextSettings); });
+        selectEntry(index);
+    }
+    TextBox->TextOverlay.setLayerVisible(0, false);
+    repaintZone();
+}
+
+void TMainForm::editTextLayer(int index)
+{
+    // The designer opens with the layer's settings and shows the text in the
+    // layer's place, the layer itself hidden meanwhile; OK makes the edit
+    // one step, Cancel leaves the layer as it was.
+    const bool wasVisible = m_doc->DocumentLayers.layerVisible(index);
+    history().begin(tr("Edit Text Layer"));
+    TextBox->LoadTextLayer(textLayerSettings(*m_doc, index), m_doc->DocumentLayers.layerOffset(index));
+    m_doc->DocumentLayers.setLayerVisible(index, false);
+    const bool ok = prompts().runDialog(TextBox) == kModalOk;
+    if (ok)
+        replaceTextLayer(*m_doc, index, TextBox->flattenedOverlay(), TextBox->CurrentTextSettings);
+    TextBox->TextOverlay.setLayerVisible(0, false);
+    m_doc->setLayerVisible(index, ok || wasVisible);
+    history().end();
+    refreshLayerList(index);
+    LayerListSelectItem();
+    repaintZone();
 }
 
 void TMainForm::SocialBtnClick()

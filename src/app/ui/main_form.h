@@ -32,6 +32,7 @@ class TGradBox;
 class TLayerBox;
 class TMainForm;
 class TNewBox;
+class TTextBox;
 class TSizeBox;
 class TUnsavedBox;
 
@@ -180,6 +181,7 @@ public:
     TGradBox* GradBox = nullptr;
     TDoubleG* DoubleG = nullptr;
     TNewBox* NewBox = nullptr;
+    TTextBox* TextBox = nullptr;
 
 public slots:
     // File
@@ -290,6 +292,8 @@ private:
     int askUnsaved();
     void exportPicture(const QString& kind);
     void showError(const QString& text);
+    // "Layer Properties" of a text layer: the text designer edits it.
+    void editTextLayer(int index);
     void layerChanged();
     // A filter of the cover or the avatar as one step.
     void runFilter(FilterTarget target, FilterKind kind);

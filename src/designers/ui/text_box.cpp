@@ -2,12 +2,12 @@
 
 #include "app/data_folders.h"
 #include "app/export.h"
-#include "ui/prompts.h"
+#include "app/template_io.h"
 #include "imaging/texture.h"
-#include "ui/color_button.h"
 #include "imaging/ui/doubleg_box.h"
 #include "imaging/ui/grad_form.h"
-#include "app/template_io.h"
+#include "ui/color_button.h"
+#include "ui/prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "designers/ui/text_box.h"
 
-#include "ui/prompts.h"
-#include "ui/color_button.h"
 #include "imaging/ui/doubleg_box.h"
 #include "imaging/ui/grad_form.h"
 #include "support/test_support.h"
+#include "ui/color_button.h"
+#include "ui/prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
