@@ -314,6 +314,7 @@ void Document::newDocument(const Bitmap& picture)
 
     removeAllLayers();
     TextSettingsTree.root.children.clear();
+    QrCodes.clear();
 
     DocumentLayers.addLayer(cover, m_layout.coverPosition, 255);
     LayerEntries.push_back(LayerEntry{kCoverCaption, CoverLayer, true});

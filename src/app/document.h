@@ -135,7 +135,7 @@ public:
     void DrawPreviewOverlay();
     // A new document from a picture made by the new-template dialog: the cover
     // becomes the cover size, filled with `picture` repeated from (0,0); the
-    // avatar is cleared; every layer, entry and text setting goes; the cover
+    // avatar is cleared; every layer, entry, text setting and QR code goes; the cover
     // (unnamed, so its stack name reads "Layer1") and the entry "Cover Photo"
     // come back; names, caption and flags are those of an untitled document.
     void newDocument(const Bitmap& picture);

@@ -44,7 +44,7 @@ bool DocumentState::sameAs(const DocumentState& o) const
 {
     return sameLayers(DocumentLayers, o.DocumentLayers) && LayerEntries == o.LayerEntries &&
            samePicture(AvatarImage, o.AvatarImage) && samePicture(AvatarUnfiltered, o.AvatarUnfiltered) &&
-           TextSettingsTree == o.TextSettingsTree && DocumentTitle == o.DocumentTitle &&
+           TextSettingsTree == o.TextSettingsTree && QrCodes == o.QrCodes && DocumentTitle == o.DocumentTitle &&
            CoverFileName == o.CoverFileName && Caption == o.Caption && CoverFromTemplate == o.CoverFromTemplate &&
            AvatarFromTemplate == o.AvatarFromTemplate;
 }

@@ -11,6 +11,7 @@
 // layout), the open template package and the layers information of the last
 // open or save (kept beside it by the document).
 
+#include "designers/qr_code.h"
 #include "imaging/bitmap.h"
 #include "imaging/layered_bitmap.h"
 #include "template/xml_tree.h"
@@ -57,6 +58,9 @@ struct DocumentState {
     Bitmap AvatarImage;      // the avatar as shown and exported
     Bitmap AvatarUnfiltered; // the avatar as last made, before flips and filters
     XmlDocument TextSettingsTree; // root "Corvane": one element per text layer, named after the layer
+    // The settings of every QR layer (an image layer drawn from them), found
+    // by the layer's name; kept so that the layer can be edited again.
+    QrCodeLayers QrCodes;
 
     QString DocumentTitle = kUntitled;
     QString CoverFileName = kNoCoverImage;

@@ -1,6 +1,7 @@
 #include "app/layer_commands.h"
 
 #include "app/text_commands.h"
+#include "app/qr_commands.h"
 #include "imaging/resample.h"
 
 #include <QFileInfo>
@@ -70,6 +71,7 @@ DeleteOutcome deleteLayer(Document& doc, int index)
         return DeleteOutcome::Trashed;
     }
     doc.removeLayer(index);
+    dropUnusedQrCodes(doc); // a later layer of the same name is no QR code
     return DeleteOutcome::Removed;
 }
 

@@ -1,6 +1,7 @@
 #include "app/template_io.h"
 
 #include "app/document_history.h"
+#include "app/qr_commands.h"
 
 #include "imaging/parallel.h"
 #include "imaging/resample.h"
@@ -70,6 +71,19 @@ XmlDocument layersInfoTree(const Document& d)
 
 namespace {
 
+// The QR settings of the layers the document has, in layer order.
+QrCodeLayers savedQrCodes(const Document& d)
+{
+    QrCodeLayers out;
+    for (int i = 0; i < d.layerCount(); ++i) {
+        const QString name = d.DocumentLayers.layerName(i);
+        const QrCodeLayer* l = findQrCodeLayer(d.QrCodes, name);
+        if (l && !findQrCodeLayer(out, name))
+            out.push_back(*l);
+    }
+    return out;
+}
+
 struct SavedTemplate {
     TemplatePackage package;
     XmlDocument textSettings;
@@ -118,6 +132,11 @@ SavedTemplate buildTemplate(const Document& d)
     }
     out.package.addMember(kInfoMember, writeXml(out.textSettings));
     out.package.addMember(kLayersMember, writeXml(out.layersInfo));
+    // QR settings only when the document has QR layers: other templates stay
+    // exactly as they were, and older readers skip the member.
+    const QrCodeLayers qrCodes = savedQrCodes(d);
+    if (!qrCodes.empty())
+        out.package.addMember(QByteArrayView(kQrCodesMember), writeQrCodes(qrCodes));
     return out;
 }
 
@@ -372,6 +391,10 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
         result.layersRead = true;
     }
 
+    QrCodeLayers qrCodes;
+    if (const int i = package.indexOf(QByteArrayView(kQrCodesMember)); i >= 0)
+        qrCodes = readQrCodes(package.memberView(i), reader.memberLabel(QByteArrayView(kQrCodesMember)));
+
     std::optional<QByteArray> version;
     if (const XmlElement* info = textSettings.root.child("info"))
         version = info->childValue("version");
@@ -402,6 +425,7 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
     document.Package.SetCurrent(fileName, std::move(package));
     document.removeAllLayers();
     document.TextSettingsTree = std::move(textSettings);
+    document.QrCodes = std::move(qrCodes);
     if (layersInfo) {
         document.LayersInfoTree = std::move(*layersInfo);
         for (size_t i = 0; i < layers.size(); ++i) {
@@ -439,6 +463,7 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
         result.coverRead = true;
     }
     addBlankCoverIfEmpty(document);
+    dropUnusedQrCodes(document);
     if (ordinary) {
         const QSize cover = document.cover().size();
         result.fitsHeader = cover.width() == document.layout().coverSize.width() &&

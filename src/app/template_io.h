@@ -5,7 +5,8 @@
 // A template holds, in this order: "Avatar.png" (when the document has an
 // avatar), one PNG per layer named after the layer, "info.xml" (the text
 // settings tree) and "layers.xml" (positions, opacity, visibility, kind and
-// caption of every layer). ".cvt" files are written; ".cvt" and the older
+// caption of every layer), then "qrcodes.xml" (the settings of the QR layers)
+// when the document has QR layers. ".cvt" files are written; ".cvt" and the older
 // ".cvl" files are read alike. Templates made for the wide Facebook cover
 // ("version" "plus") are converted to the profile layout when the user agrees.
 
