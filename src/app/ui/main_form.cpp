@@ -6,12 +6,14 @@
 #include "app/generator_commands.h"
 #include "app/preview.h"
 #include "app/text_commands.h"
+#include "app/qr_commands.h"
 #include "app/ui/icons.h"
 #include "ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
 #include "designers/ui/layer_box.h"
 #include "designers/ui/text_box.h"
+#include "designers/ui/qr_box.h"
 #include "imaging/ui/bokeh_form.h"
 #include "imaging/ui/doubleg_box.h"
 #include "app/ui/filter_dialogs.h"
@@ -267,6 +269,7 @@ void TMainForm::CreateDialogs()
     TextBox->TexturesFolder = QDir(dataFolderFor(ProgramFolder)).filePath(QStringLiteral("Textures"));
     TextBox->repaintPreview = [this] { repaintZone(); };
     TextOverlay = &TextBox->TextOverlay;
+    QRBox = new TQRBox(this);
 }
 
 QAction* TMainForm::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
@@ -508,6 +511,16 @@ void TMainForm::createToolbar()
                           &TMainForm::SocialBtnClick, size);
     QRCodeBtn = addButton(BGRAWin7ToolBar1, "QRCodeBtn", QStringLiteral("Insert a QR or MicroQR code"),
                           &TMainForm::QRCodeBtnClick, size);
+    // The button makes a code itself; its menu also offers the online generator.
+    QRCodeMenu = new QMenu(QRCodeBtn);
+    QRCodeMenu->setObjectName(QStringLiteral("QRCodeMenu"));
+    InsertQR = addItem(QRCodeMenu, "InsertQR", QStringLiteral("Insert QR Code..."), {}, &TMainForm::QRCodeBtnClick,
+                       false);
+    OnlineQR = addItem(QRCodeMenu, "OnlineQR", QStringLiteral("Online QR Generator"), {}, &TMainForm::OnlineQRClick,
+                       false);
+    QRCodeMenu->setDefaultAction(InsertQR);
+    QRCodeBtn->setMenu(QRCodeMenu);
+    QRCodeBtn->setPopupMode(QToolButton::MenuButtonPopup);
     QuitBtn = addButton(BGRAWin7ToolBar1, "QuitBtn", QStringLiteral("Close the app..."), &TMainForm::QuitBtnClick,
                         size);
     for (QToolButton* b : {SaveBtn, ImageBtn, TextBtn, SocialBtn, QRCodeBtn})
@@ -1413,6 +1426,20 @@ void TMainForm::LPropClick()
         editTextLayer(index);
         return;
     }
+    if (const QrCodeSettings* stored = qrCodeOf(*m_doc, index)) {
+        // A QR layer opens in the QR dialog with its settings; OK draws it anew.
+        const QrCodeSettings before = *stored;
+        const std::optional<QrCodeSettings> settings = QRBox->run(before);
+        if (!settings || *settings == before)
+            return;
+        QString error;
+        if (!history().apply(tr("Edit QR Code"), [&] { return editQrLayer(*m_doc, index, *settings, &error); })) {
+            showError(error);
+            return;
+        }
+        selectEntry(index);
+        return;
+    }
     // The dialog shows its changes on the document while it is open; they
     // become one step on OK and are put back on Cancel.
     history().begin(tr("Layer Properties"));
@@ -1509,6 +1536,20 @@ void TMainForm::MenuItem7Click() { prompts().openUrl(QUrl(facebookAddress())); }
 void TMainForm::MenuItem17Click() { prompts().openUrl(QUrl(twitterAddress())); }
 
 void TMainForm::QRCodeBtnClick()
+{
+    const std::optional<QrCodeSettings> settings = QRBox->run();
+    if (!settings)
+        return;
+    QString error;
+    const int index = history().apply(tr("Insert QR Code"), [&] { return insertQrLayer(*m_doc, *settings, &error); });
+    if (index < 0) {
+        showError(error);
+        return;
+    }
+    selectEntry(index);
+}
+
+void TMainForm::OnlineQRClick()
 {
     const QString path = qrPortalPath(ProgramFolder);
     if (QFileInfo::exists(path)) {

@@ -33,6 +33,7 @@ class TLayerBox;
 class TMainForm;
 class TNewBox;
 class TTextBox;
+class TQRBox;
 class TSizeBox;
 class TUnsavedBox;
 
@@ -173,6 +174,9 @@ public:
             *VLayer = nullptr, *HLayer = nullptr, *RotateLayer = nullptr, *SizeLayer = nullptr, *LReset = nullptr,
             *LayerOptions = nullptr;
     QAction *MenuItem1 = nullptr, *AboutItem = nullptr, *MenuItem7 = nullptr, *MenuItem17 = nullptr;
+    // The QR button's menu: "Insert QR Code..." (what the button does) and "Online QR Generator".
+    QMenu* QRCodeMenu = nullptr;
+    QAction *InsertQR = nullptr, *OnlineQR = nullptr;
 
     // ---- dialogs, created once
     TSizeBox* SizeBox = nullptr;
@@ -182,6 +186,7 @@ public:
     TDoubleG* DoubleG = nullptr;
     TNewBox* NewBox = nullptr;
     TTextBox* TextBox = nullptr;
+    TQRBox* QRBox = nullptr;
 
 public slots:
     // File
@@ -261,7 +266,10 @@ public slots:
     void AboutItemClick();
     void MenuItem7Click();
     void MenuItem17Click();
+    // "Insert QR Code...": a QR layer from the QR dialog.
     void QRCodeBtnClick();
+    // "Online QR Generator": starts the QR generator host beside the program.
+    void OnlineQRClick();
     void TextBtnClick();
     void SocialBtnClick();
     void FormShow();
