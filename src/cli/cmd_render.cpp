@@ -4,6 +4,7 @@
 #include "app/document.h"
 #include "app/export.h"
 #include "app/preview.h"
+#include "app/qr_commands.h"
 #include "app/template_io.h"
 
 #include <QFileInfo>
@@ -134,6 +135,21 @@ int info(const QStringList& args, Io& io)
             value.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
             io.out << "  " << QString::fromUtf8(key.name) << "=" << value << "\n";
         }
+    }
+    // QR layers (only when there are any): their settings, one a line.
+    for (int i = 0; i < d.layerCount(); ++i) {
+        const QrCodeSettings* q = qrCodeOf(d, i);
+        if (!q)
+            continue;
+        QString text = q->text;
+        text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        io.out << "qr code of " << d.DocumentLayers.layerName(i) << ":\n"
+               << "  text=" << text << "\n"
+               << "  ecc=" << qrErrorLevelName(q->errorLevel) << " micro=" << (q->micro ? "yes" : "no")
+               << " module=" << q->moduleSize << " quiet zone="
+               << (q->quietZone == kStandardQuietZone ? QStringLiteral("standard") : QString::number(q->quietZone))
+               << " dark=" << xmlColor(q->dark) << " light=" << xmlColor(q->light)
+               << " rounded=" << (q->rounded ? "yes" : "no") << "\n";
     }
     return kExitOk;
 }

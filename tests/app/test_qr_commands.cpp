@@ -152,6 +152,14 @@ TEST(QrCommands, TemplateKeepsQrLayersAndNothingElseChanges)
     EXPECT_EQ(*qrCodeOf(e, q2), second);
     EXPECT_EQ(e.entry(q2).caption, "Renamed");
     EXPECT_EQ(qrCodeOf(e, 1), nullptr);
+    const test::CliResult info = test::runCli({"info", path});
+    EXPECT_TRUE(info.out.endsWith("qr code of QR Code:\n"
+                                  "  text=https://twitter.com/corvane\n"
+                                  "  ecc=M micro=no module=4 quiet zone=standard dark=000000FF light=FFFFFFFF rounded=no\n"
+                                  "qr code of QR Code 2:\n"
+                                  "  text=Zo\u00eb & \"co\"\\nline two\n"
+                                  "  ecc=H micro=yes module=3 quiet zone=0 dark=0A141EFF light=00000000 rounded=yes\n"))
+        << info.out.toStdString();
     QrCodeSettings edited = second;
     edited.text = QStringLiteral("edited");
     ASSERT_TRUE(editQrLayer(e, q2, edited, nullptr));
