@@ -133,6 +133,14 @@ void sliceAvatar(Document& doc)
     doc.AvatarFromTemplate = false;
 }
 
+void avatarFromPicture(Document& doc, const Bitmap& window)
+{
+    const QSize size = doc.layout().avatarSize();
+    // A window of another size is cut or padded with transparency to the avatar's.
+    doc.setAvatar(window.size() == size ? window : window.copy(QRect(QPoint(0, 0), size)));
+    doc.AvatarFromTemplate = false;
+}
+
 void clearAvatarImage(Document& doc)
 {
     doc.clearAvatar();

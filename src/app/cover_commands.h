@@ -49,6 +49,9 @@ void turnCover(Document& doc, Turn turn);
 // become the avatar (and its unfiltered copy). Clears
 // AvatarFromTemplate.
 void sliceAvatar(Document& doc);
+// "Generate From File": the avatar dialog's window (avatar size) becomes the
+// avatar and its unfiltered copy, all four channels. Clears AvatarFromTemplate.
+void avatarFromPicture(Document& doc, const Bitmap& window);
 // "Clear" of the avatar.
 void clearAvatarImage(Document& doc);
 // Flips and quarter turns of the shown avatar (the unfiltered copy stays).

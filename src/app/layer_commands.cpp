@@ -21,6 +21,26 @@ int importLayer(Document& doc, const QString& path, QString* error)
     return index;
 }
 
+QString uniqueLayerName(const Document& doc, const QString& base)
+{
+    const auto used = [&](const QString& name) {
+        for (int i = 0; i < doc.layerCount(); ++i)
+            if (doc.DocumentLayers.layerName(i).compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    QString name = base;
+    for (int n = 2; used(name); ++n)
+        name = QStringLiteral("%1 %2").arg(base).arg(n);
+    return name;
+}
+
+int insertDesignedLayer(Document& doc, const Bitmap& picture, const QString& base)
+{
+    const QString name = uniqueLayerName(doc, base);
+    return doc.addLayer(picture, QPoint(0, 0), 255, name, name, ImageLayer);
+}
+
 bool isDroppablePicture(const QString& path)
 {
     static const char* const kinds[] = {".bmp", ".png", ".jpg", ".gif", ".jpeg"};

@@ -18,6 +18,15 @@ namespace corvane {
 // when the picture cannot be read.
 int importLayer(Document& doc, const QString& path, QString* error);
 
+// A layer name the document does not use yet (letter case ignored, as the
+// template's picture members are named after the layers): `base`, else
+// "base 2", "base 3", ...
+QString uniqueLayerName(const Document& doc, const QString& base);
+
+// A picture made by a designer (the social button) as a new image layer at
+// (0, 0), named `base` made unique, with its entry; returns its index.
+int insertDesignedLayer(Document& doc, const Bitmap& picture, const QString& base);
+
 // True for the picture files a drop on the window accepts (".bmp", ".png",
 // ".jpg", ".gif", ".jpeg", ASCII letter case ignored).
 bool isDroppablePicture(const QString& path);

@@ -275,3 +275,17 @@ TEST(PreviewDrag, NothingForHiddenOrMissingSelectionOrOtherButton)
     EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(10, 5));
     EXPECT_EQ(d.DocumentLayers.layerOffset(0), QPoint(16, 21));
 }
+
+TEST(LayerCommands, DesignedLayersGetNamesOfTheirOwn)
+{
+    Document d;
+    d.addLayer(Bitmap(4, 4), QPoint(), 255, "social button", "x", ImageLayer);
+    d.addLayer(Bitmap(4, 4), QPoint(), 255, "Social Button 2", "y", ImageLayer);
+    EXPECT_EQ(uniqueLayerName(d, "Social Button"), "Social Button 3"); // letter case ignored
+    EXPECT_EQ(uniqueLayerName(d, "Badge"), "Badge");
+    const int i = insertDesignedLayer(d, Bitmap(5, 3, kRed), "Social Button");
+    EXPECT_EQ(d.DocumentLayers.layerName(i), "Social Button 3");
+    EXPECT_EQ(d.entry(i), (LayerEntry{"Social Button 3", ImageLayer, true}));
+    EXPECT_EQ(d.DocumentLayers.layerOffset(i), QPoint(0, 0));
+    EXPECT_EQ(d.DocumentLayers.layerBitmap(i), Bitmap(5, 3, kRed));
+}

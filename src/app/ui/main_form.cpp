@@ -11,9 +11,11 @@
 #include "ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
+#include "designers/ui/avatar_box.h"
 #include "designers/ui/layer_box.h"
 #include "designers/ui/text_box.h"
 #include "designers/ui/qr_box.h"
+#include "designers/ui/social_box.h"
 #include "imaging/ui/bokeh_form.h"
 #include "imaging/ui/doubleg_box.h"
 #include "app/ui/filter_dialogs.h"
@@ -270,6 +272,8 @@ void TMainForm::CreateDialogs()
     TextBox->repaintPreview = [this] { repaintZone(); };
     TextOverlay = &TextBox->TextOverlay;
     QRBox = new TQRBox(this);
+    SocialBox = new TSocialBox(GradBox, this, dataFolderFor(ProgramFolder));
+    AvatarBox = new TAvatarBox(this);
 }
 
 QAction* TMainForm::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
@@ -1260,7 +1264,11 @@ void TMainForm::ASliceClick()
 
 void TMainForm::ALoadFromFileClick()
 {
-    // the dialog lands with its own work
+    if (prompts().runDialog(AvatarBox) != kModalOk)
+        return;
+    const Bitmap window = AvatarBox->avatar();
+    history().apply(tr("Generate Avatar"), [&] { avatarFromPicture(*m_doc, window); });
+    EnableAvatarCommands(true);
 }
 
 void TMainForm::AClearClick()
@@ -1598,7 +1606,12 @@ void TMainForm::editTextLayer(int index)
 
 void TMainForm::SocialBtnClick()
 {
-    // the dialog lands with its own work
+    if (prompts().runDialog(SocialBox) != kModalOk)
+        return;
+    const Bitmap button = SocialBox->picture();
+    const int index = history().apply(
+        tr("Insert Social Button"), [&] { return insertDesignedLayer(*m_doc, button, QStringLiteral("Social Button")); });
+    selectEntry(index);
 }
 
 } // namespace corvane

@@ -28,6 +28,7 @@ class QWidget;
 namespace corvane {
 
 class TDoubleG;
+class TAvatarBox;
 class TGradBox;
 class TLayerBox;
 class TMainForm;
@@ -35,6 +36,7 @@ class TNewBox;
 class TTextBox;
 class TQRBox;
 class TSizeBox;
+class TSocialBox;
 class TUnsavedBox;
 
 // The preview surface: paints the composed preview and hands its mouse
@@ -187,6 +189,8 @@ public:
     TNewBox* NewBox = nullptr;
     TTextBox* TextBox = nullptr;
     TQRBox* QRBox = nullptr;
+    TSocialBox* SocialBox = nullptr;
+    TAvatarBox* AvatarBox = nullptr;
 
 public slots:
     // File
