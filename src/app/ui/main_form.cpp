@@ -7,11 +7,14 @@
 #include "app/preview.h"
 #include "app/text_commands.h"
 #include "app/qr_commands.h"
+#include "app/ui/about_box.h"
+#include "app/ui/first_box.h"
 #include "app/ui/icons.h"
 #include "ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
 #include "designers/ui/avatar_box.h"
+#include "app/ui/wizard_box.h"
 #include "designers/ui/layer_box.h"
 #include "designers/ui/text_box.h"
 #include "designers/ui/qr_box.h"
@@ -889,9 +892,16 @@ void TMainForm::showEvent(QShowEvent* e)
 
 void TMainForm::FormShow()
 {
-    if (QFileInfo::exists(QDir::current().filePath(QStringLiteral("First Run")))) {
-        // the first-run prompt lands with its own work
+    const QString here = QDir::currentPath();
+    if (!TFirstBox::markerIn(here))
+        return;
+    if (!FirstBox) {
+        FirstBox = new TFirstBox(this);
+        FirstBox->OpenHelp = [this] { prompts().openUrl(QUrl::fromLocalFile(helpFile())); };
+        FirstBox->StartWizard = [this] { UseWizard->trigger(); };
     }
+    FirstBox->MarkerFolder = here;
+    prompts().runDialog(FirstBox);
 }
 
 void TMainForm::closeEvent(QCloseEvent* e)
@@ -1055,7 +1065,14 @@ void TMainForm::OpenTemplatesClick()
 
 void TMainForm::UseWizardClick()
 {
-    // the dialog lands with its own work
+    // Made at its first use; each button runs the command of this window it names.
+    if (!Wizard)
+        Wizard = new TWizard(WizardCommands{LoadCover, NewImage, ScaleCover, ResizeCover, ReloadCover, ASlice,
+                                            ExportAvatar, ExportCover, ExportTemplate, CoverMenu},
+                             this);
+    Wizard->show();
+    Wizard->raise();
+    Wizard->activateWindow();
 }
 
 bool TMainForm::ExportTemplateClick()
@@ -1526,7 +1543,7 @@ void TMainForm::LayerListDblClick()
 
 void TMainForm::MenuItem1Click()
 {
-    const QString help = QDir(dataFolderFor(ProgramFolder)).filePath(QStringLiteral("Help.html"));
+    const QString help = helpFile();
     if (QFileInfo::exists(help))
         prompts().openUrl(QUrl::fromLocalFile(help));
     else
@@ -1534,9 +1551,13 @@ void TMainForm::MenuItem1Click()
                           QStringLiteral("Sorry can't find the \"Help.html\"\nPlease reinstall the application."));
 }
 
+QString TMainForm::helpFile() const { return QDir(dataFolderFor(ProgramFolder)).filePath(QStringLiteral("Help.html")); }
+
 void TMainForm::AboutItemClick()
 {
-    // the dialog lands with its own work
+    if (!AboutBox)
+        AboutBox = new TAboutBox(this);
+    prompts().runDialog(AboutBox);
 }
 
 void TMainForm::MenuItem7Click() { prompts().openUrl(QUrl(facebookAddress())); }

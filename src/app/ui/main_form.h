@@ -38,6 +38,9 @@ class TQRBox;
 class TSizeBox;
 class TSocialBox;
 class TUnsavedBox;
+class TAboutBox;
+class TFirstBox;
+class TWizard;
 
 // The preview surface: paints the composed preview and hands its mouse
 // events to the main window.
@@ -191,6 +194,14 @@ public:
     TQRBox* QRBox = nullptr;
     TSocialBox* SocialBox = nullptr;
     TAvatarBox* AvatarBox = nullptr;
+    // Made at their first use: the wizard ("New using wizard", the first-run
+    // prompt's "Start Wizard"), the first-run prompt, the about box.
+    TWizard* Wizard = nullptr;
+    TFirstBox* FirstBox = nullptr;
+    TAboutBox* AboutBox = nullptr;
+
+    // "Help.html" in the program's data folder.
+    QString helpFile() const;
 
 public slots:
     // File
