@@ -20,7 +20,6 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace corvane::detail {
@@ -254,6 +254,7 @@ struct Workspace {
 // in series), large ones are given back to the system.
 class WorkspacePool {
 public:
+    // Throws std::bad_alloc when the buffers cannot be had.
     std::unique_ptr<Workspace> take(const Tiling& t)
     {
         std::unique_ptr<Workspace> w;
@@ -266,7 +267,9 @@ public:
         }
         if (!w)
             w = std::make_unique<Workspace>();
-        return w->prepare(t) ? std::move(w) : nullptr;
+        if (!w->prepare(t))
+            throw std::bad_alloc();
+        return w;
     }
 
     void give(std::unique_ptr<Workspace> w)
@@ -509,29 +512,25 @@ Bitmap fftConvolve(const Bitmap& src, const SquareMask& mask)
         return Bitmap();
     const int w = src.width(), h = src.height(), R = mask.reach;
     if (R > kMaxFftReach)
-        return Bitmap();
+        throw std::length_error("mask reach beyond kMaxFftReach");
     const Tiling t = chooseTiling(w, h, R);
     const Plans* plans = plansFor(t.tx, t.ty);
-    std::unique_ptr<Workspace> ws = workspaces().take(t);
-    if (!plans || !ws)
-        return Bitmap(); // no memory
-    const std::vector<float> k = maskSpectrum(*plans, *ws, t, mask);
-    workspaces().give(std::move(ws));
-    Bitmap dst(QImage(w, h, QImage::Format_ARGB32)); // every pixel is written below
-    if (dst.isEmpty())
-        return dst; // no memory for the result
-    std::atomic<bool> failed{false};
+    if (!plans)
+        throw std::bad_alloc();
+    std::vector<float> k;
+    {
+        std::unique_ptr<Workspace> ws = workspaces().take(t);
+        k = maskSpectrum(*plans, *ws, t, mask);
+        workspaces().give(std::move(ws));
+    }
+    Bitmap dst = unfilledPicture(w, h); // every pixel is written below
     parallelFor(t.nx * t.ny, 1, [&](int begin, int end) {
         std::unique_ptr<Workspace> mine = workspaces().take(t);
-        if (!mine) {
-            failed = true;
-            return;
-        }
         for (int i = begin; i < end; ++i)
             convolveTile(src, dst, *plans, *mine, t, R, k.data(), i % t.nx, i / t.nx);
         workspaces().give(std::move(mine));
     });
-    return failed ? Bitmap() : dst;
+    return dst;
 }
 
 } // namespace corvane::detail

@@ -31,8 +31,8 @@ double fftConvolveCost(int w, int h, int reach);
 // averaged premultiplied by alpha and divided by the averaged alpha. Each
 // output pixel is within a small fraction of a level of that average
 // computed exactly. The tiles depend only on the picture's size and the
-// mask's reach, so the result is the same on any number of threads. An empty
-// result means there was no memory for it.
+// mask's reach, so the result is the same on any number of threads. Throws
+// std::bad_alloc when memory cannot be had, like Bitmap's constructors.
 Bitmap fftConvolve(const Bitmap& src, const SquareMask& mask);
 
 } // namespace corvane::detail

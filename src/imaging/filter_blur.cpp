@@ -288,9 +288,7 @@ double directCost(int w, int h, size_t termCount) { return double(w) * h * (2.5 
 Bitmap directOf(const Bitmap& src, const SquareMask& m)
 {
     const int W = src.width(), H = src.height();
-    Bitmap out(QImage(W, H, QImage::Format_ARGB32)); // every pixel is written below
-    if (out.isEmpty())
-        return out; // no memory for the result
+    Bitmap out = detail::unfilledPicture(W, H); // every pixel is written below
     convolve(
         W, H, m, [&](int y, int x, int n, float* d) { premultiplyRow(d, src.row(y) + x, n); },
         [&](int y, int x, int n, const float* acc) { unpremultiplyRow(out.row(y) + x, acc, n); });
@@ -303,7 +301,7 @@ Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
         return Bitmap();
     if (!(rho > 0))
         return src.copy();
-    const SquareMask m = makeMask(style, rho);
+    const SquareMask m = makeMask(style, std::min(rho, double(detail::kMaxFftReach)));
     const int W = src.width(), H = src.height();
     if (m.reach == 0 || directCost(W, H, terms(m).size()) <= detail::fftConvolveCost(W, H, m.reach))
         return directOf(src, m);

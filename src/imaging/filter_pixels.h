@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,6 +29,16 @@ inline v4f premultiplied(Pixel p)
     const float a = p.a;
     return v4f{p.b * a, p.g * a, p.r * a, a};
 #endif
+}
+
+// A picture for a result that is written whole: its pixels are not cleared
+// first. Throws std::bad_alloc like Bitmap's constructors.
+inline Bitmap unfilledPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (image.isNull())
+        throw std::bad_alloc();
+    return Bitmap(image); // the only holder once image is gone
 }
 
 // Back to a straight 8-bit pixel; an alpha that rounds to 0 gives the

@@ -226,10 +226,11 @@ TEST(Filters, DiskSpreadsAPointEvenlyOverItsRadius)
     for (int y = 0; y < 31; ++y)
         for (int x = 0; x < 31; ++x) {
             const double d = std::hypot(x - 15, y - 15);
-            if (d <= 4.5)
+            if (d <= 4.5) {
                 EXPECT_EQ(out.pixel(x, y).r, inner) << x << "," << y;
-            else if (d >= 5.5)
+            } else if (d >= 5.5) {
                 EXPECT_EQ(out.pixel(x, y).r, 0) << x << "," << y;
+            }
         }
     // "Precise" at 5 works at a radius of 0.5: only the closest ring is touched.
     const Bitmap light = RadialBlur(b, 5, BlurStyle::Precise);
@@ -263,8 +264,9 @@ TEST(Filters, TransparentGroundNeverDarkensAnyFilteredEdge)
                 ASSERT_EQ(p.r, 255) << "result " << i << " at " << x << "," << y;
                 ASSERT_EQ(p.g, 0) << "result " << i << " at " << x << "," << y;
             }
-        if (i <= std::size(blurs)) // the blurs and Smooth
+        if (i <= std::size(blurs)) { // the blurs and Smooth
             EXPECT_GT(soft, 0) << "result " << i; // blurs soften the edge
+        }
     }
 }
 
