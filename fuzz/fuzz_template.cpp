@@ -6,9 +6,9 @@
 
 #include "app/export.h"
 #include "app/preview.h"
+#include "app/template_io.h"
 #include "template/glvfs_pak.h"
 #include "template/member_names.h"
-#include "template/template_io.h"
 
 #include <vector>
 

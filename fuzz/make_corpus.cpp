@@ -5,9 +5,9 @@
 //
 //   fuzz_make_corpus FUZZ_FOLDER     (writes FUZZ_FOLDER/corpus and FUZZ_FOLDER/regressions)
 #include "app/document.h"
+#include "app/template_io.h"
 #include "template/glvfs_pak.h"
 #include "template/png_member.h"
-#include "template/template_io.h"
 #include "template/xml_tree.h"
 
 #include <QBuffer>
