@@ -26,7 +26,8 @@ bool yes(const QString&, const QString&) { return true; }
 Document& newDocument()
 {
     static Document d;
-    d.newDocument(Bitmap(1, 1, d.layout().startCoverColor));
+    static const Bitmap cover(d.layout().coverSize.width(), d.layout().coverSize.height(), d.layout().startCoverColor);
+    d.newDocument(cover);
     d.TextSettingsTree = XmlDocument();
     d.TextSettingsTree.root = XmlElement("Corvane");
     d.LayersInfoTree = XmlDocument();
