@@ -1,45 +1,183 @@
-// Saving and opening a 20-layer template (a 1500 x 500 photo cover and 19
-// layers of 520 x 260), side by side with the PNG work on the same pictures
-// and with the container and XML work alone.
+// Saving and opening the 20-layer template of the benchmarks (a 6000 x 4000
+// photo cover and 19 layers of 520 x 260), side by side with Qt's PNG writer
+// and reader at their default settings on the same pictures, and loading a
+// 6000 x 4000 JPEG as the cover against Qt's own read of the file.
+//
+// Both sides use the same threads: the pictures of Qt's side are encoded and
+// decoded side by side on our worker pool, as the save and the open do with
+// ours. Run once with CORVANE_THREADS=1 (one thread each) and once without
+// (all cores each). Each comparison has a warm-up round, then alternates the
+// two sides round by round; it reports medians of wall and process CPU time
+// and the load average before and after.
 #include "bench_support.h"
 
+#include "app/cover_commands.h"
 #include "app/document.h"
+#include "imaging/layered_bitmap.h"
 #include "imaging/parallel.h"
 #include "template/glvfs_pak.h"
 #include "template/png_member.h"
 #include "app/template_io.h"
 #include "template/xml_tree.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace corvane;
 
 namespace {
 
+// ---------------------------------------------------------------- side by side
+
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double load = f.readLine().split(' ').value(0).toDouble(&ok);
+    return ok ? load : -1;
+}
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct SideBySide {
+    double oursMs = 0, peerMs = 0, oursCpuMs = 0, peerCpuMs = 0, loadBefore = -1, loadAfter = -1;
+};
+
+// One warm-up round of each side, then `rounds` rounds, the side that goes
+// first alternating.
+SideBySide sideBySide(int rounds, const std::function<void()>& ours, const std::function<void()>& peer)
+{
+    SideBySide s;
+    s.loadBefore = loadAverage();
+    ours();
+    peer();
+    std::vector<double> wall[2], cpu[2];
+    const std::function<void()>* sides[2] = {&ours, &peer};
+    for (int r = 0; r < rounds; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            const int side = (r + k) % 2;
+            const double cpu0 = processCpuMs();
+            QElapsedTimer t;
+            t.start();
+            (*sides[side])();
+            wall[side].push_back(double(t.nsecsElapsed()) / 1e6);
+            cpu[side].push_back(processCpuMs() - cpu0);
+        }
+    }
+    s.oursMs = median(wall[0]);
+    s.peerMs = median(wall[1]);
+    s.oursCpuMs = median(cpu[0]);
+    s.peerCpuMs = median(cpu[1]);
+    s.loadAfter = loadAverage();
+    return s;
+}
+
+void report(benchmark::State& state, const SideBySide& s, const std::string& what)
+{
+    state.SetIterationTime(s.oursMs / 1000);
+    state.counters["ours_ms"] = s.oursMs;
+    state.counters["peer_ms"] = s.peerMs;
+    state.counters["ratio"] = s.peerMs > 0 ? s.oursMs / s.peerMs : 0;
+    state.counters["ours_cpu_ms"] = s.oursCpuMs;
+    state.counters["peer_cpu_ms"] = s.peerCpuMs;
+    state.counters["cpu_ratio"] = s.peerCpuMs > 0 ? s.oursCpuMs / s.peerCpuMs : 0;
+    state.counters["threads"] = parallelThreads();
+    state.counters["load_before"] = s.loadBefore;
+    state.counters["load_after"] = s.loadAfter;
+    state.SetLabel(what + ", " + std::to_string(parallelThreads()) + " thread(s) each");
+}
+
+// ---------------------------------------------------------------- the template
+
 struct Fixture {
     QTemporaryDir dir;
     Document document;
     QString path;
-    std::vector<QByteArray> pngs; // the members' PNG bytes, layer order
-    TemplatePackage package;
+    std::vector<const Bitmap*> pictures; // the layers' pictures, layer order
+    std::vector<QByteArray> ours;        // their members as the save writes them
+    std::vector<QByteArray> qt;          // and as Qt writes them
 
     Fixture()
     {
-        document.setCover(bench::photoLike(1500, 500, 1));
+        document.setCover(bench::photoLike(6000, 4000, 1));
         for (int i = 1; i < 20; ++i)
             document.addLayer(bench::photoLike(520, 260, unsigned(i + 1), i % 2 ? 255 : 200), {16, 21}, 255,
                               QStringLiteral("Layer \"%1\" & more").arg(i), QStringLiteral("Layer %1").arg(i),
                               ImageLayer);
         path = dir.filePath("bench.cvt");
         SaveTemplate(document, path);
-        package = TemplatePackage::load(path);
-        for (int i = 0; i < document.layerCount(); ++i)
-            pngs.push_back(*package.member(document.DocumentLayers.layerName(i) + QStringLiteral(".png")));
+        const TemplatePackage package = TemplatePackage::load(path);
+        for (int i = 0; i < document.layerCount(); ++i) {
+            pictures.push_back(&document.DocumentLayers.layerBitmap(i));
+            ours.push_back(*package.member(document.DocumentLayers.layerName(i) + QStringLiteral(".png")));
+        }
+        qt = qtEncode();
+    }
+
+    // Qt's writer at its default settings; an opaque picture as RGB32, so
+    // that it too is written without alpha.
+    static QByteArray qtPng(const Bitmap& b)
+    {
+        const QImage& src = b.image();
+        const QImage view(src.constBits(), src.width(), src.height(), src.bytesPerLine(),
+                          isFullyOpaque(b) ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "png").write(view);
+        return out;
+    }
+
+    std::vector<QByteArray> qtEncode() const
+    {
+        std::vector<QByteArray> out(pictures.size());
+        parallelFor(int(pictures.size()), 1, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                out[size_t(i)] = qtPng(*pictures[size_t(i)]);
+        });
+        return out;
+    }
+
+    static std::vector<QImage> qtDecode(const std::vector<QByteArray>& pngs)
+    {
+        std::vector<QImage> out(pngs.size());
+        parallelFor(int(pngs.size()), 1, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                QByteArray data = pngs[size_t(i)];
+                QBuffer buffer(&data);
+                buffer.open(QIODevice::ReadOnly);
+                out[size_t(i)] = QImageReader(&buffer, "png").read();
+            }
+        });
+        return out;
     }
 };
 
@@ -49,120 +187,101 @@ Fixture& fixture()
     return f;
 }
 
-// Runs body over [0, n): side by side on the worker threads, or on this one.
-void runOver(int n, bool parallel, const std::function<void(int, int)>& body)
+double megabytes(const std::vector<QByteArray>& v)
 {
-    if (parallel)
-        parallelFor(n, 1, body);
-    else
-        body(0, n);
+    double n = 0;
+    for (const QByteArray& b : v)
+        n += double(b.size());
+    return n / (1 << 20);
 }
 
-void setPixels(benchmark::State& state)
-{
-    state.counters["layers"] = fixture().document.layerCount();
-}
-
-// ---- save
-
-void BM_SaveTemplate(benchmark::State& state)
+// The whole save (pictures, XML, container, written to disk) against Qt's
+// encoding of the same pictures alone.
+void BM_SaveTemplateVsQtEncode(benchmark::State& state)
 {
     Fixture& f = fixture();
     const QString out = f.dir.filePath("save.cvt");
-    for (auto _ : state)
-        SaveTemplate(f.document, out);
-    setPixels(state);
+    for (auto _ : state) {
+        const SideBySide s = sideBySide(int(state.range(0)), [&] { SaveTemplate(f.document, out); },
+                                        [&] { benchmark::DoNotOptimize(f.qtEncode()); });
+        report(state, s, "save of 20 layers with a 6000x4000 cover / Qt PNG encode of the same pictures");
+    }
+    const double fileMb = double(QFileInfo(out).size()) / (1 << 20);
+    state.counters["ours_file_MB"] = fileMb;
+    state.counters["qt_png_MB"] = megabytes(f.qt);
+    state.counters["size_ratio"] = fileMb / megabytes(f.qt);
 }
-BENCHMARK(BM_SaveTemplate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveTemplateVsQtEncode)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// PNG encoding of the same pictures, as the save does it (side by side) and one after another.
-void BM_SavePngEncode(benchmark::State& state)
+// The PNG encoding alone, equal work on both sides.
+void BM_PngEncodeVsQt(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const bool parallel = state.range(0) != 0;
-    const int n = f.document.layerCount();
-    std::vector<QByteArray> out(static_cast<size_t>(n));
     for (auto _ : state) {
-        runOver(n, parallel, [&](int begin, int end) {
-            for (int i = begin; i < end; ++i)
-                out[size_t(i)] = encodePngMember(f.document.DocumentLayers.layerBitmap(i));
-        });
-        benchmark::DoNotOptimize(out.data());
+        const SideBySide s = sideBySide(int(state.range(0)), [&] { benchmark::DoNotOptimize(encodePngMembers(f.pictures)); },
+                                        [&] { benchmark::DoNotOptimize(f.qtEncode()); });
+        report(state, s, "PNG encode of the 20 pictures");
     }
-    state.SetLabel(parallel ? "side by side" : "one after another");
-    setPixels(state);
+    state.counters["ours_png_MB"] = megabytes(f.ours);
+    state.counters["qt_png_MB"] = megabytes(f.qt);
+    state.counters["size_ratio"] = megabytes(f.ours) / megabytes(f.qt);
 }
-BENCHMARK(BM_SavePngEncode)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngEncodeVsQt)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Everything of a save but the PNG encoding: both XML documents, the
-// container and writing the file.
-void BM_SaveContainerAndXml(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    const QString out = f.dir.filePath("container.cvt");
-    for (auto _ : state) {
-        TemplatePackage p;
-        XmlDocument info = f.document.TextSettingsTree;
-        info.root.removeChild("info");
-        info.root.addChild("info").addChild("version", "t");
-        const XmlDocument layers = layersInfoTree(f.document);
-        for (int i = 0; i < f.document.layerCount(); ++i)
-            p.addMember(f.document.DocumentLayers.layerName(i) + QStringLiteral(".png"), f.pngs[size_t(i)]);
-        p.addMember(QByteArrayView("info.xml"), writeXml(info));
-        p.addMember(QByteArrayView("layers.xml"), writeXml(layers));
-        p.save(out);
-    }
-    setPixels(state);
-}
-BENCHMARK(BM_SaveContainerAndXml)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// ---- open
-
-void BM_OpenTemplate(benchmark::State& state)
+// The whole open (container, XML, pictures, the document replaced) against
+// Qt's decoding of its own PNGs of the same pictures alone.
+void BM_OpenTemplateVsQtDecode(benchmark::State& state)
 {
     Fixture& f = fixture();
     Document d;
-    for (auto _ : state)
-        OpenTemplate(d, f.path);
-    setPixels(state);
+    for (auto _ : state) {
+        const SideBySide s = sideBySide(int(state.range(0)), [&] { OpenTemplate(d, f.path); },
+                                        [&] { benchmark::DoNotOptimize(Fixture::qtDecode(f.qt)); });
+        report(state, s, "open of 20 layers with a 6000x4000 cover / Qt PNG decode of its own files");
+    }
 }
-BENCHMARK(BM_OpenTemplate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenTemplateVsQtDecode)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_OpenPngDecode(benchmark::State& state)
+// The PNG decoding alone: ours of our members against Qt's of its own files;
+// Qt's decoding of our members beside them.
+void BM_PngDecodeVsQt(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const bool parallel = state.range(0) != 0;
-    const int n = int(f.pngs.size());
-    std::vector<Bitmap> out(static_cast<size_t>(n));
+    std::vector<PngMemberSource> members;
+    for (const QByteArray& png : f.ours)
+        members.push_back({png, QStringLiteral("bench")});
     for (auto _ : state) {
-        runOver(n, parallel, [&](int begin, int end) {
-            for (int i = begin; i < end; ++i)
-                out[size_t(i)] = decodePngMember(f.pngs[size_t(i)], QStringLiteral("bench"));
-        });
-        benchmark::DoNotOptimize(out.data());
+        const SideBySide s = sideBySide(int(state.range(0)), [&] { benchmark::DoNotOptimize(decodePngMembers(members)); },
+                                        [&] { benchmark::DoNotOptimize(Fixture::qtDecode(f.qt)); });
+        report(state, s, "PNG decode of the 20 pictures");
+        const SideBySide qtOnOurs = sideBySide(int(state.range(0)), [&] { benchmark::DoNotOptimize(Fixture::qtDecode(f.ours)); },
+                                               [&] { benchmark::DoNotOptimize(Fixture::qtDecode(f.qt)); });
+        state.counters["qt_on_ours_ms"] = qtOnOurs.oursMs;
+        state.counters["qt_on_ours_cpu_ms"] = qtOnOurs.oursCpuMs;
     }
-    state.SetLabel(parallel ? "side by side" : "one after another");
-    setPixels(state);
 }
-BENCHMARK(BM_OpenPngDecode)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngDecodeVsQt)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Everything of an open but the PNG decoding: reading and checking the
-// package, both XML documents, and finding every layer's member.
-void BM_OpenContainerAndXml(benchmark::State& state)
+// ---------------------------------------------------------------- a JPEG cover
+
+// "Load From File" of a 6000 x 4000 JPEG (read, made the cover, the preview
+// overlay redrawn) against QImageReader reading the same file.
+void BM_LoadJpegCoverVsQtRead(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        const TemplatePackage p = TemplatePackage::load(f.path);
-        const XmlDocument info = readXml(p.memberView(p.indexOf(QByteArrayView("info.xml"))), "info.xml");
-        const XmlDocument layers = readXml(p.memberView(p.indexOf(QByteArrayView("layers.xml"))), "layers.xml");
-        int found = 0;
-        for (const XmlElement& e : layers.root.child("Layers")->children)
-            found += p.indexOf(QByteArrayView(QByteArray(e.value + ".png"))) >= 0;
-        benchmark::DoNotOptimize(found);
-        benchmark::DoNotOptimize(info.root.children.size());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    if (!bench::photoLike(6000, 4000, 11).save(path)) {
+        state.SkipWithError("cannot write the photo");
+        return;
     }
-    setPixels(state);
+    Document doc;
+    for (auto _ : state) {
+        const SideBySide s = sideBySide(
+            int(state.range(0)), [&] { benchmark::DoNotOptimize(loadCover(doc, path, nullptr)); },
+            [&] { benchmark::DoNotOptimize(QImageReader(path).read()); });
+        report(state, s, "6000x4000 JPEG as the cover / QImageReader of the file");
+    }
 }
-BENCHMARK(BM_OpenContainerAndXml)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadJpegCoverVsQtRead)->Arg(7)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,10 +6,11 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
 # libqrencode-dev encodes QR codes; libzxing-dev reads them back in the tests only;
-# libfftw3-dev does the blur's Fourier transforms.
+# libfftw3-dev does the blur's Fourier transforms; libdeflate-dev compresses and
+# inflates the PNG pictures of templates.
 CORVANE_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
                   qt6-webengine-dev libgtest-dev libbenchmark-dev fonts-dejavu-core
-                  libqrencode-dev libzxing-dev libfftw3-dev)
+                  libqrencode-dev libzxing-dev libfftw3-dev libdeflate-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

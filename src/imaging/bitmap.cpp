@@ -1,5 +1,7 @@
 #include "imaging/bitmap.h"
 
+#include "imaging/page_memory.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace corvane {
 
@@ -32,6 +35,22 @@ Bitmap::Bitmap(const QImage& image)
     if (image.isNull())
         return;
     m_image = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    if (m_image.isNull())
+        throw std::bad_alloc();
+}
+
+Bitmap::Bitmap(QImage&& image)
+{
+    if (image.isNull())
+        return;
+    // RGB32 holds alpha 255 in exactly the ARGB32 layout: the pixels are kept
+    // as they are (a picture nobody else shares is not copied).
+    if (image.format() == QImage::Format_RGB32)
+        image.reinterpretAsFormat(QImage::Format_ARGB32);
+    if (image.format() == QImage::Format_ARGB32)
+        m_image = std::move(image);
+    else
+        m_image = image.convertToFormat(QImage::Format_ARGB32);
     if (m_image.isNull())
         throw std::bad_alloc();
 }
@@ -103,12 +122,25 @@ static Bitmap readFrom(QImageReader& reader, const QString& what, QString* error
         return {};
     }
     QImage img;
+    // A large 32-bit picture is read into memory taken as page_memory.h
+    // describes (the reader fills a picture of the right size and format).
+    const QImage::Format format = reader.imageFormat();
+    if (sz.isValid() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) &&
+        qint64(sz.width()) * sz.height() * 4 >= qint64(kLargeBlockBytes)) {
+        try {
+            Bitmap target = bitmapForOverwrite(sz.width(), sz.height());
+            img = std::move(target.image());
+            img.reinterpretAsFormat(format);
+        } catch (const std::bad_alloc&) {
+            // the reader allocates its own picture, or reports that it cannot
+        }
+    }
     if (!reader.read(&img) || img.isNull()) {
         if (error)
             *error = QStringLiteral("%1: the picture cannot be read (%2)").arg(what, reader.errorString());
         return {};
     }
-    return Bitmap(img);
+    return Bitmap(std::move(img));
 }
 
 Bitmap Bitmap::load(const QString& path, QString* error)

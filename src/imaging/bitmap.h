@@ -38,6 +38,7 @@ public:
     Bitmap(int width, int height);                 // all pixels transparent
     Bitmap(int width, int height, Pixel fill);
     explicit Bitmap(const QImage& image);          // converted to straight ARGB32
+    explicit Bitmap(QImage&& image);               // the same, without a copy when already 32-bit
 
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }

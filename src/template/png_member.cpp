@@ -1,15 +1,16 @@
 #include "template/png_member.h"
 
+#include "imaging/parallel.h"
+#include "imaging/png_codec.h"
+#include "template/png_chunks.h"
+
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
-
-#include "imaging/layered_bitmap.h"
-#include "imaging/parallel.h"
-#include "template/png_chunks.h"
 
 #include <cstring>
 #include <exception>
+#include <new>
+#include <utility>
 
 namespace corvane {
 
@@ -17,25 +18,13 @@ QByteArray encodePngMember(const Bitmap& bitmap)
 {
     if (bitmap.isEmpty())
         throw TemplateError(QStringLiteral("An empty picture cannot be stored"));
-    const QImage& src = bitmap.image();
-    // A view of the same pixels, without copying them: RGB32 has the same
-    // memory layout as ARGB32 and is written without an alpha channel.
-    QImage view(src.constBits(), src.width(), src.height(), src.bytesPerLine(),
-                isFullyOpaque(bitmap) ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-    // A fixed resolution keeps the bytes independent of the screen.
-    view.setDotsPerMeterX(3780);
-    view.setDotsPerMeterY(3780);
-    QByteArray out;
-    out.reserve(qsizetype(src.width()) * src.height());
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // Quality 50 selects zlib level 4.
-    writer.setQuality(50);
-    if (!writer.write(view))
-        throw TemplateError(QStringLiteral("The picture cannot be stored as PNG: %1").arg(writer.errorString()));
-    buffer.close();
-    return out;
+    try {
+        return encodePng(bitmap);
+    } catch (const std::bad_alloc&) {
+        throw TemplateError(QStringLiteral("The picture cannot be stored as PNG: not enough memory for %1 x %2 pixels")
+                                .arg(bitmap.width())
+                                .arg(bitmap.height()));
+    }
 }
 
 namespace {
@@ -105,6 +94,13 @@ Bitmap decodePngMember(QByteArrayView data, const QString& what)
                                 .arg(size->width())
                                 .arg(size->height()));
     checkPngChunks(data, what);
+    PngDecodeResult decoded = decodePng(data);
+    if (decoded.status == PngDecodeStatus::Decoded)
+        return std::move(decoded.bitmap);
+    if (decoded.status == PngDecodeStatus::Failed)
+        throw TemplateError(QStringLiteral("%1: the PNG picture cannot be read (%2)").arg(what, decoded.problem));
+
+    // Other kinds of PNG: Qt's reader.
     QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -117,10 +113,7 @@ Bitmap decodePngMember(QByteArrayView data, const QString& what)
         throw TemplateError(QStringLiteral("%1: the PNG picture cannot be read (%2)").arg(what, reader.errorString()));
     if (image.size() != *size)
         throw TemplateError(QStringLiteral("%1: the PNG picture is damaged").arg(what));
-    // RGB32 already holds alpha 255 in the ARGB32 layout.
-    if (image.format() == QImage::Format_RGB32)
-        image.reinterpretAsFormat(QImage::Format_ARGB32);
-    return Bitmap(image);
+    return Bitmap(std::move(image));
 }
 
 } // namespace corvane

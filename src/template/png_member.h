@@ -15,12 +15,11 @@
 
 namespace corvane {
 
-// PNG bytes of the picture: 8 bits per sample, true colour (never a palette),
-// RGB without an alpha channel when every pixel is opaque, RGBA otherwise.
-// The same picture always gives the same bytes; safe to call from several
-// threads at once on different pictures. Compression is moderate (zlib level
-// 4): about three times faster than the default for a few percent more bytes.
-// Throws TemplateError for an empty picture or when the encoder fails.
+// PNG bytes of the picture, as encodePng writes them (8 bits per sample,
+// true colour, never a palette; RGB without an alpha channel when every pixel
+// is opaque, RGBA otherwise). The same picture always gives the same bytes;
+// safe to call from several threads at once on different pictures.
+// Throws TemplateError for an empty picture or when memory runs out.
 QByteArray encodePngMember(const Bitmap& bitmap);
 
 // encodePngMember for several pictures at once, on the shared worker
@@ -32,11 +31,12 @@ std::vector<QByteArray> encodePngMembers(const std::vector<const Bitmap*>& bitma
 // data does not start with the PNG signature and an IHDR chunk.
 std::optional<QSize> pngHeaderSize(QByteArrayView data);
 
-// Decodes a PNG member into a straight-alpha picture. Refuses, before
-// allocating anything for the pixels, data that is not a PNG and pictures
-// claiming a size of zero or more than kMaxPicturePixels. Throws
-// TemplateError "<what>: ..." (`what` names the member, e.g.
-// "\"a.cvt\" member \"Avatar.png\"").
+// Decodes a PNG member into a straight-alpha picture: the common kind
+// (8-bit RGB or RGBA, what encodePngMember writes) with decodePng, any other
+// kind with Qt's reader. Refuses, before allocating anything for the pixels,
+// data that is not a PNG and pictures claiming a size of zero or more than
+// kMaxPicturePixels. Throws TemplateError "<what>: ..." (`what` names the
+// member, e.g. "\"a.cvt\" member \"Avatar.png\"").
 Bitmap decodePngMember(QByteArrayView data, const QString& what);
 
 struct PngMemberSource {

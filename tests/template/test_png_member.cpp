@@ -2,6 +2,9 @@
 
 #include "support/test_support.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -143,5 +146,18 @@ TEST(PngMember, RefusesWhatIsNotAReasonablePng)
     for (const QByteArray& broken : {pngClaiming(2, 2)}) {
         const std::string e = decodeError(broken);
         EXPECT_EQ(e.rfind("\"t.cvt\" member \"Layer.png\": the PNG picture cannot be read", 0), 0u) << e;
+    }
+}
+
+// Members of other kinds (palette, grey, 16 bits) are read as Qt reads them.
+TEST(PngMember, ReadsOtherKindsAsQtDoes)
+{
+    const Bitmap photo = test::photoLike(21, 13, 4, 180);
+    for (QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Grayscale8, QImage::Format_RGBA64}) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "png").write(photo.image().convertToFormat(format)));
+        EXPECT_TRUE(decodePngMember(png, "member") == Bitmap(QImage::fromData(png, "png"))) << format;
     }
 }

@@ -1,0 +1,288 @@
+#include "imaging/png_codec.h"
+
+#include "support/test_support.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace corvane;
+
+namespace {
+
+// ---- PNG bytes built by hand, independently of the code under test
+
+quint32 crc32(QByteArrayView data)
+{
+    quint32 c = 0xFFFFFFFF;
+    for (char ch : data) {
+        c ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFF;
+}
+
+QByteArray be32(quint32 v)
+{
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(b, 4);
+}
+
+QByteArray chunk(const QByteArray& type, const QByteArray& body)
+{
+    return be32(quint32(body.size())) + type + body + be32(crc32(type + body));
+}
+
+QByteArray ihdr(quint32 w, quint32 h, char depth = 8, char colour = 6, char interlace = 0)
+{
+    return chunk("IHDR", be32(w) + be32(h) + depth + colour + '\0' + '\0' + interlace);
+}
+
+const QByteArray kSignature("\x89PNG\r\n\x1A\n", 8);
+
+// A zlib stream of the bytes (qCompress puts the length in front of it).
+QByteArray zlib(const QByteArray& raw)
+{
+    return qCompress(raw, 6).mid(4);
+}
+
+// PNG rows of the picture (RGBA samples), row y with filter filters[y % n],
+// each filter computed straight from its definition.
+QByteArray filteredRows(const Bitmap& b, const std::vector<int>& filters)
+{
+    const int w = b.width(), n = w * 4;
+    QByteArray out;
+    std::vector<int> prev(size_t(n), 0), cur(size_t(n), 0);
+    for (int y = 0; y < b.height(); ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Pixel p = b.pixel(x, y);
+            cur[size_t(4 * x)] = p.r;
+            cur[size_t(4 * x + 1)] = p.g;
+            cur[size_t(4 * x + 2)] = p.b;
+            cur[size_t(4 * x + 3)] = p.a;
+        }
+        const int f = filters[size_t(y) % filters.size()];
+        out += char(f);
+        for (int i = 0; i < n; ++i) {
+            const int a = i >= 4 ? cur[size_t(i - 4)] : 0, up = prev[size_t(i)], c = i >= 4 ? prev[size_t(i - 4)] : 0;
+            int predicted = 0;
+            if (f == 1)
+                predicted = a;
+            else if (f == 2)
+                predicted = up;
+            else if (f == 3)
+                predicted = (a + up) / 2;
+            else if (f == 4) {
+                const int p = a + up - c, pa = std::abs(p - a), pb = std::abs(p - up), pc = std::abs(p - c);
+                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? up : c;
+            }
+            out += char(uint8_t(cur[size_t(i)] - predicted));
+        }
+        prev = cur;
+    }
+    return out;
+}
+
+QImage readWithQt(const QByteArray& png)
+{
+    QByteArray copy = png;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    return reader.read();
+}
+
+QByteArray writeWithQt(const QImage& image)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    EXPECT_TRUE(writer.write(image));
+    return out;
+}
+
+Bitmap decoded(const QByteArray& png)
+{
+    PngDecodeResult r = decodePng(png);
+    EXPECT_EQ(r.status, PngDecodeStatus::Decoded) << r.problem.toStdString();
+    return r.bitmap;
+}
+
+// A picture with every alpha value and random colours.
+Bitmap translucentNoise(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.setPixel(x, y, Pixel(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(x * 7 + y)));
+    return b;
+}
+
+} // namespace
+
+// What we write, Qt reads back pixel for pixel, and so do we: every row
+// filter, with and without alpha, at sizes that end a row in mid-word.
+TEST(PngCodec, WrittenPicturesReadBackExactlyByQtAndByUs)
+{
+    const Bitmap photo = test::photoLike(301, 67, 5);
+    const std::vector<Bitmap> pictures = {
+        photo,
+        test::photoLike(1, 1, 2),
+        test::photoLike(3, 70, 4), // more than one band of rows
+        translucentNoise(37, 23, 1),
+        translucentNoise(1, 40, 2),
+        Bitmap(5, 3), // fully transparent
+        test::photoLike(200, 1, 6),
+        translucentNoise(200, 2, 7),
+    };
+    const PngFilter filters[] = {PngFilter::Adaptive, PngFilter::None, PngFilter::Sub,
+                                 PngFilter::Up,       PngFilter::Average, PngFilter::Paeth};
+    for (const Bitmap& b : pictures) {
+        const bool opaque = b.pixel(0, 0).a == 255;
+        for (PngFilter f : filters) {
+            SCOPED_TRACE(testing::Message() << b.width() << "x" << b.height() << " filter " << int(f));
+            const QByteArray png = encodePng(b, f);
+            ASSERT_FALSE(png.isEmpty());
+            EXPECT_EQ(png[25], opaque ? 2 : 6) << "colour type";
+            const QImage qt = readWithQt(png);
+            ASSERT_FALSE(qt.isNull());
+            EXPECT_TRUE(Bitmap(qt) == b) << "as Qt reads it";
+            EXPECT_TRUE(decoded(png) == b) << "as we read it";
+        }
+    }
+    // Large enough for memory taken straight from the system.
+    const Bitmap large = test::photoLike(2100, 1000, 8);
+    const QByteArray png = encodePng(large);
+    EXPECT_TRUE(Bitmap(readWithQt(png)) == large);
+    EXPECT_TRUE(decoded(png) == large);
+
+    EXPECT_EQ(encodePng(photo), encodePng(photo)) << "same picture, same bytes";
+    EXPECT_TRUE(encodePng(Bitmap()).isEmpty());
+}
+
+// What Qt writes (it chooses among all filters row by row, in many image data
+// chunks) and PNGs made by hand with every filter, we read as Qt does.
+TEST(PngCodec, ReadsForeignPngsAsQtDoes)
+{
+    const Bitmap photo = test::photoLike(257, 190, 9);
+    const Bitmap noise = translucentNoise(131, 77, 3);
+    for (const QImage& image : {photo.image().convertToFormat(QImage::Format_RGB32), noise.image()}) {
+        const QByteArray png = writeWithQt(image);
+        EXPECT_TRUE(decoded(png) == Bitmap(readWithQt(png)));
+    }
+
+    const QByteArray rows = filteredRows(noise, {0, 1, 2, 3, 4, 4, 3, 2, 1});
+    const QByteArray stream = zlib(rows);
+    const QByteArray head = kSignature + ihdr(131, 77);
+    const QByteArray tail = chunk("IEND", {});
+    const QByteArray pngs[] = {
+        head + chunk("IDAT", stream) + tail,
+        // Split over chunks, with ancillary chunks before and after.
+        head + chunk("gAMA", be32(45455)) + chunk("IDAT", stream.left(5)) + chunk("IDAT", stream.mid(5, 1000)) +
+            chunk("IDAT", {}) + chunk("IDAT", stream.mid(1005)) + chunk("tEXt", QByteArray("Comment\0x", 9)) + tail,
+    };
+    for (const QByteArray& png : pngs) {
+        EXPECT_TRUE(decoded(png) == noise);
+        EXPECT_TRUE(Bitmap(readWithQt(png)) == noise);
+    }
+}
+
+TEST(PngCodec, LeavesOtherKindsToAFullReader)
+{
+    const Bitmap photo = test::photoLike(20, 10, 9);
+    const QByteArray rgbRows = [&] {
+        QByteArray out;
+        for (int y = 0; y < 10; ++y) {
+            out += '\0';
+            for (int x = 0; x < 20; ++x) {
+                const Pixel p = photo.pixel(x, y);
+                out += char(p.r);
+                out += char(p.g);
+                out += char(p.b);
+            }
+        }
+        return out;
+    }();
+    const QByteArray idat = chunk("IDAT", zlib(rgbRows)), end = chunk("IEND", {});
+    const QByteArray rgbaIdat = chunk("IDAT", zlib(filteredRows(photo, {0})));
+    struct Case {
+        const char* label;
+        QByteArray png;
+    } cases[] = {
+        {"grey", writeWithQt(photo.image().convertToFormat(QImage::Format_Grayscale8))},
+        {"palette", writeWithQt(photo.image().convertToFormat(QImage::Format_Indexed8))},
+        {"16 bits", writeWithQt(photo.image().convertToFormat(QImage::Format_RGBA64))},
+        {"interlaced", kSignature + ihdr(20, 10, 8, 6, 1) + rgbaIdat + end},
+        {"colour key", kSignature + ihdr(20, 10, 8, 2) + chunk("tRNS", QByteArray(6, '\0')) + idat + end},
+        {"more data than the picture", kSignature + ihdr(20, 9) + rgbaIdat + end},
+        {"image data in two runs", kSignature + ihdr(20, 10) + rgbaIdat + chunk("tEXt", QByteArray("a\0b", 3)) + rgbaIdat + end},
+    };
+    for (const Case& c : cases) {
+        const PngDecodeResult r = decodePng(c.png);
+        EXPECT_EQ(r.status, PngDecodeStatus::NotHandled) << c.label << ": " << r.problem.toStdString();
+    }
+    EXPECT_TRUE(decoded(kSignature + ihdr(20, 10, 8, 2) + idat + end) == photo) << "the same as plain RGB";
+}
+
+// Hostile or damaged data: a clear refusal, never a crash, a read outside the
+// data or a large allocation.
+TEST(PngCodec, RefusesDamagedData)
+{
+    const Bitmap noise = translucentNoise(19, 11, 4);
+    const QByteArray good = encodePng(noise, PngFilter::Paeth);
+    const QByteArray head = kSignature + ihdr(19, 11);
+    const QByteArray stream = zlib(filteredRows(noise, {4}));
+    const QByteArray end = chunk("IEND", {});
+    QByteArray badCrc = good;
+    badCrc[good.indexOf("IDAT") + 10] = char(badCrc[good.indexOf("IDAT") + 10] ^ 1);
+    QByteArray badFilter = filteredRows(noise, {4});
+    badFilter[(19 * 4 + 1) * 5] = 5;
+    QByteArray corrupt = stream;
+    for (int i = 2; i < corrupt.size() - 4; i += 3)
+        corrupt[i] = char(corrupt[i] ^ 0x5A);
+    QByteArray longChunk = head + chunk("IDAT", stream) + end;
+    longChunk.replace(head.size(), 4, be32(0xFFFFFFF0));
+    QByteArray damagedHeader = ihdr(19, 11);
+    damagedHeader[11] = char(damagedHeader[11] ^ 1);
+
+    struct Case {
+        const char* label;
+        QByteArray png;
+        const char* problem;
+    } cases[] = {
+        {"text", "not a picture at all, but long enough to be one", "not a PNG picture"},
+        {"no header", kSignature + chunk("IDAT", stream) + end, "the header chunk is missing"},
+        {"header damaged", kSignature + damagedHeader + chunk("IDAT", stream) + end, "the header chunk is damaged"},
+        {"huge", kSignature + ihdr(100000, 100000) + end,
+         "the picture claims 100000 x 100000 pixels, which is empty or too large"},
+        {"zero height", kSignature + ihdr(5, 0) + end, "the picture claims 5 x 0 pixels, which is empty or too large"},
+        {"no end", head + chunk("IDAT", stream), "the data ends before the end chunk"},
+        {"chunk longer than the data", longChunk, "a chunk runs past the end of the data"},
+        {"chunk name", head + chunk("ID T", stream) + end, "a chunk has an invalid name"},
+        {"image data damaged", badCrc, "an image data chunk is damaged"},
+        {"no image data", head + end, "there is no image data"},
+        {"far too little data", kSignature + ihdr(10000, 10000) + chunk("IDAT", stream) + end,
+         "the image data is too short for the picture"},
+        {"too few rows", head + chunk("IDAT", zlib(filteredRows(noise, {4}).chopped(10))) + end,
+         "the image data ends early"},
+        {"stream damaged", head + chunk("IDAT", corrupt) + end, "the image data is damaged"},
+        {"stream cut", head + chunk("IDAT", stream.chopped(9)) + end, "the image data is damaged"},
+        {"unknown filter", head + chunk("IDAT", zlib(badFilter)) + end, "a row has an unknown filter"},
+    };
+    for (const Case& c : cases) {
+        const PngDecodeResult r = decodePng(c.png);
+        EXPECT_EQ(r.status, PngDecodeStatus::Failed) << c.label;
+        EXPECT_EQ(r.problem.toStdString(), c.problem) << c.label;
+    }
+    // Cut anywhere: refused.
+    for (qsizetype n = 0; n < good.size(); ++n)
+        ASSERT_EQ(decodePng(good.left(n)).status, PngDecodeStatus::Failed) << n;
+    EXPECT_EQ(decodePng(good, 19 * 11 - 1).status, PngDecodeStatus::Failed) << "pixel limit";
+}
