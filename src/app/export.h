@@ -24,7 +24,8 @@ QString exportFileName(const QString& path);
 QString exportWriterError(const QString& path);
 
 // Writes a picture by the extension of the file name: ".png" as PNG with its
-// alpha channel, ".bmp" as BMP, ".jpg"/".jpeg" as JPEG; a name without
+// alpha channel, ".bmp" as BMP, ".jpg"/".jpeg" as JPEG (both composed over
+// opaque white, as they hold no transparency); a name without
 // extension gets ".png". An extension with no writer, or a file that cannot
 // be written, is an error: nothing is written (a previous file stays as it
 // was) and `error` says what is wrong. Returns the name written, or an empty

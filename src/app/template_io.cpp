@@ -26,6 +26,9 @@ namespace corvane {
 namespace {
 
 constexpr QByteArrayView kAvatarMember("Avatar.png");
+// The avatar as shown, when filters or turns made it differ from "Avatar.png"
+// (the avatar as made). Older readers ignore it.
+constexpr QByteArrayView kAvatarShownMember("Avatar Shown.png");
 constexpr QByteArrayView kCoverPhotoMember("Cover Photo.png");
 constexpr QByteArrayView kFacebookCoverMember("Cover.png");
 constexpr QByteArrayView kInfoMember("info.xml");
@@ -96,9 +99,11 @@ SavedTemplate buildTemplate(const Document& d)
     out.textSettings = savedTextSettings(d.TextSettingsTree);
     out.layersInfo = layersInfoTree(d);
 
-    if (hasVisiblePixel(d.AvatarUnfiltered))
+    if (hasVisiblePixel(d.AvatarUnfiltered)) {
         out.package.addMember(kAvatarMember, encodePngMember(d.AvatarUnfiltered));
-    else if (hasVisiblePixel(d.AvatarImage))
+        if (!(d.AvatarImage == d.AvatarUnfiltered))
+            out.package.addMember(kAvatarShownMember, encodePngMember(d.AvatarImage));
+    } else if (hasVisiblePixel(d.AvatarImage))
         out.package.addMember(kAvatarMember, encodePngMember(d.AvatarImage));
 
     // Layers are encoded side by side, each picture once however many layers
@@ -404,10 +409,12 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
         result.converted = question ? question(kConvertTitle, kConvertQuestion) : true;
     }
 
-    std::optional<Bitmap> avatar;
+    std::optional<Bitmap> avatar, avatarShown;
     std::optional<Bitmap> facebookCover;
     if (ordinary || result.converted)
         avatar = reader.optionalPicture(kAvatarMember);
+    if (ordinary && avatar)
+        avatarShown = reader.optionalPicture(kAvatarShownMember);
     if (result.converted) {
         facebookCover = reader.optionalPicture(kFacebookCoverMember);
         if (avatar)
@@ -439,9 +446,9 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
     document.Caption = templateCaption(title);
 
     if (avatar) {
-        // The template's avatar is the avatar as made: also the unfiltered one,
-        // so that saving again keeps it.
-        document.AvatarImage = *avatar;
+        // The template's avatar is the avatar as made, and also the one shown
+        // unless the template keeps the shown one (with its filters) apart.
+        document.AvatarImage = avatarShown ? *avatarShown : *avatar;
         document.AvatarUnfiltered = *avatar;
         document.AvatarFromTemplate = true;
         result.avatarRead = true;

@@ -65,8 +65,21 @@ bool QtPrompts::askYesNo(QWidget* parent, const QString& title, const QString& t
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+void fixFrameOfFixedSize(QDialog* dialog)
+{
+    // A dialog that cannot change its size gets no maximise or minimise button.
+    if (dialog->minimumSize() != dialog->maximumSize() || dialog->isVisible())
+        return;
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    const Qt::WindowFlags fixed = (flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) &
+                                  ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    if (fixed != flags)
+        dialog->setWindowFlags(fixed);
+}
+
 int QtPrompts::runDialog(QDialog* dialog)
 {
+    fixFrameOfFixedSize(dialog);
     const int r = dialog->exec();
     return r == QDialog::Rejected ? kModalCancel : r;
 }

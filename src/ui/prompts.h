@@ -53,6 +53,9 @@ public:
     virtual bool startProgram(const QString& path, const QStringList& arguments = {});
 };
 
+// Takes the maximise and minimise buttons off a dialog of fixed size.
+void fixFrameOfFixedSize(QDialog* dialog);
+
 // The prompts in use; QtPrompts unless a test installed its own.
 Prompts& prompts();
 // Installs p (not owned); nullptr goes back to QtPrompts.

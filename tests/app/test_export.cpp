@@ -80,6 +80,20 @@ TEST(Export, FormatFollowsTheExtension)
     const Bitmap back = Bitmap::load(dir.filePath("plain.png"));
     EXPECT_EQ(back.pixel(5, 5), Pixel(10, 200, 30, 128));
     EXPECT_EQ(back.pixel(300, 200), Pixel::transparent());
+
+    // BMP and JPEG hold no transparency: transparent parts come out white,
+    // half-transparent ones over white, never over black.
+    for (const char* name : {"h.bmp", "h.jpg"}) {
+        SCOPED_TRACE(name);
+        const Bitmap flat = Bitmap::load(dir.filePath(name));
+        const int tolerance = QByteArray(name).endsWith("jpg") ? 6 : 0;
+        const Pixel empty = flat.pixel(300, 200), half = flat.pixel(5, 5);
+        EXPECT_EQ(empty.a, 255);
+        for (int c : {empty.r, empty.g, empty.b})
+            EXPECT_GE(c, 255 - tolerance);
+        EXPECT_GT(half.r, 100); // 10 over white, not over black
+        EXPECT_GT(half.g, 200);
+    }
 }
 
 TEST(Export, FailuresWriteNothing)

@@ -155,9 +155,11 @@ TEST(TemplateIo, RoundTripKeepsTheDocument)
     EXPECT_EQ(b.DocumentLayers.layerOffset(0), QPoint(16, 21));
     EXPECT_EQ(b.DocumentLayers.blendOperation(1), BlendOperation::Normal);
     EXPECT_TRUE(b.DocumentLayers.isOwned(0));
-    // The saved avatar is the unfiltered one.
-    EXPECT_EQ(b.AvatarImage, a.AvatarUnfiltered);
+    // Both avatars come back: as made ("Avatar.png") and as shown, with its
+    // filters and turns ("Avatar Shown.png").
+    EXPECT_EQ(b.AvatarImage, a.AvatarImage);
     EXPECT_EQ(b.AvatarUnfiltered, a.AvatarUnfiltered);
+    EXPECT_TRUE(TemplatePackage::load(path).hasMember("Avatar Shown.png"));
     EXPECT_EQ(textSettingsBytes(a), textSettingsBytes(b));
     EXPECT_EQ(b.textSettings("hello")->childValue("Text"), kAccented.toUtf8() + "\r\n& more");
 
@@ -582,4 +584,20 @@ TEST(TemplateIo, ReadDeclarationsAndRootsAreWrittenBack)
     EXPECT_EQ(*out.member(QStringLiteral("layers.xml")),
               decl + "<Info>\r\n  <Layers>\r\n    <Layer0 X=\"16\" Y=\"21\" Alpha=\"255\" Visible=\"-1\" Icon=\"5\" "
                      "ID=\"Cover Photo\">Cover Photo</Layer0>\r\n  </Layers>\r\n</Info>\r\n");
+}
+
+TEST(TemplateIo, AvatarWithoutFiltersAddsNoMember)
+{
+    QTemporaryDir dir;
+    Document d;
+    fillRichDocument(d);
+    d.AvatarImage = d.AvatarUnfiltered; // no filters: the file stays as older versions wrote it
+    SaveTemplate(d, dir.filePath("plain.cvt"));
+    const TemplatePackage package = TemplatePackage::load(dir.filePath("plain.cvt"));
+    EXPECT_FALSE(package.hasMember("Avatar Shown.png"));
+    EXPECT_TRUE(package.hasMember("Avatar.png"));
+    Document b;
+    OpenTemplate(b, dir.filePath("plain.cvt"));
+    EXPECT_EQ(b.AvatarImage, d.AvatarUnfiltered);
+    EXPECT_EQ(b.AvatarUnfiltered, d.AvatarUnfiltered);
 }

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace corvane {
 
 TSizeBox::TSizeBox(QWidget* parent) : QDialog(parent)
@@ -27,11 +29,11 @@ TSizeBox::TSizeBox(QWidget* parent) : QDialog(parent)
     auto* wLabel = new QLabel(QStringLiteral("Width:"), this);
     WSpin = new QSpinBox(this);
     WSpin->setObjectName(QStringLiteral("WSpin"));
-    WSpin->setRange(1, 4000);
+    WSpin->setRange(1, kMaxSide);
     auto* hLabel = new QLabel(QStringLiteral("Height:"), this);
     HSpin = new QSpinBox(this);
     HSpin->setObjectName(QStringLiteral("HSpin"));
-    HSpin->setRange(1, 4000);
+    HSpin->setRange(1, kMaxSide);
     wLabel->setBuddy(WSpin);
     hLabel->setBuddy(HSpin);
 
@@ -77,6 +79,9 @@ TSizeBox::TSizeBox(QWidget* parent) : QDialog(parent)
 
 void TSizeBox::prepare(int width, int height, bool forCover)
 {
+    // The boxes admit the picture's own size, so OK without a change keeps it.
+    WSpin->setRange(1, std::max(kMaxSide, width));
+    HSpin->setRange(1, std::max(kMaxSide, height));
     WSpin->setValue(width);
     HSpin->setValue(height);
     OKBtn1->setVisible(forCover);

@@ -24,6 +24,8 @@ public:
     QToolButton* OKBtn1 = nullptr;   // information about the usual cover sizes
 
     // Fills the spin boxes with the current size; the information button only for the cover photo.
+    // The largest side the boxes offer, unless the picture is larger already.
+    static constexpr int kMaxSide = 4000;
     void prepare(int width, int height, bool forCover);
 
     static QString coverSizeHint();

@@ -1,5 +1,6 @@
 #include "imaging/ui/new_box.h"
 
+#include "app/data_folders.h"
 #include "ui/prompts.h"
 #include "imaging/texture.h"
 #include "ui/color_button.h"
@@ -43,7 +44,7 @@ TNewBox::TNewBox(TGradBox* gradBox, TDoubleG* doubleG, QWidget* parent)
     setObjectName(QStringLiteral("TNewBox"));
     setWindowTitle(QStringLiteral("Create a new template..."));
     setModal(true);
-    resize(259, 257);
+    resize(330, 257); // wide enough for the whole title
 
     Label5 = new QLabel(QStringLiteral("Fill With:"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
@@ -176,7 +177,7 @@ void TNewBox::DoubleFillClick()
 void TNewBox::TextureFillClick()
 {
     press(m_pressed);
-    const QString file = prompts().openFile(this, QStringLiteral("Open a texture"), OpenTexFilter);
+    const QString file = prompts().openFile(this, QStringLiteral("Open a texture"), OpenTexFilter, TexturesFolder);
     if (file.isEmpty())
         return;
     QString error;
