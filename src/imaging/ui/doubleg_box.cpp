@@ -90,7 +90,7 @@ TDoubleG::TDoubleG(QWidget* parent) : QDialog(parent)
     primary->addLayout(pColors);
     auto* share = new QHBoxLayout;
     share->addWidget(FillP);
-    share->addWidget(new QLabel(QStringLiteral("%"), this));
+    share->addWidget(new QLabel(QStringLiteral("of the height (0-1)"), this));
     share->addStretch();
     primary->addLayout(share);
     auto* pForm = new QFormLayout;
