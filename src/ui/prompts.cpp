@@ -189,7 +189,7 @@ std::optional<double> ScriptedPrompts::askNumber(QWidget*, const QString&, const
 bool ScriptedPrompts::openUrl(const QUrl& url)
 {
     urlsOpened << url.toString();
-    return true;
+    return urlOpenerWorks;
 }
 
 bool ScriptedPrompts::startProgram(const QString& path, const QStringList&)

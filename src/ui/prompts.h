@@ -96,6 +96,7 @@ public:
 
     std::vector<Message> messages;
     QStringList questions;       // texts of yes/no questions asked
+    bool urlOpenerWorks = true;  // what openUrl answers (a machine without a browser: false)
     QStringList dialogsShown;    // objectNames of dialogs run
     QStringList fileFilters;     // filters of the file dialogs shown
     QStringList urlsOpened;      // addresses handed to the default program

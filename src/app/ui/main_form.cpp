@@ -476,8 +476,8 @@ QToolButton* TMainForm::addButton(QToolBar* bar, const char* name, const QString
 {
     auto* b = new QToolButton(bar);
     b->setObjectName(QString::fromLatin1(name));
+    // Hints as tool tips only: the status panels always describe the document.
     b->setToolTip(hint);
-    b->setStatusTip(hint);
     b->setAccessibleName(hint);
     b->setIcon(commandIcon(QString::fromLatin1(name)));
     b->setIconSize(QSize(std::min(24, size.height() - 6), std::min(24, size.height() - 6)));
@@ -702,10 +702,13 @@ void TMainForm::refreshLayerList(int select)
         item->setCheckState(e.checked ? Qt::Checked : Qt::Unchecked);
         item->setSelected(i == select);
     }
-    if (select >= 0 && select < LayerList->count())
+    if (select >= 0 && select < LayerList->count()) {
         LayerList->setCurrentRow(select, QItemSelectionModel::ClearAndSelect);
-    else
+    } else {
+        // No entry keeps the focus mark either.
         LayerList->clearSelection();
+        LayerList->setCurrentItem(nullptr);
+    }
 }
 
 void TMainForm::selectEntry(int index)
@@ -1544,9 +1547,14 @@ void TMainForm::LayerListDblClick()
 void TMainForm::MenuItem1Click()
 {
     const QString help = helpFile();
-    if (QFileInfo::exists(help))
-        prompts().openUrl(QUrl::fromLocalFile(help));
-    else
+    if (QFileInfo::exists(help)) {
+        // Without a browser to start, the user gets the path to open by hand.
+        if (!prompts().openUrl(QUrl::fromLocalFile(help)))
+            prompts().message(this, QStringLiteral("Help"),
+                              QStringLiteral("No web browser could be started to show the help.\n"
+                                             "Open this file by hand:\n%1")
+                                  .arg(QDir::toNativeSeparators(QFileInfo(help).absoluteFilePath())));
+    } else
         prompts().message(this, QStringLiteral("Help"),
                           QStringLiteral("Sorry can't find the \"Help.html\"\nPlease reinstall the application."));
 }
@@ -1560,9 +1568,16 @@ void TMainForm::AboutItemClick()
     prompts().runDialog(AboutBox);
 }
 
-void TMainForm::MenuItem7Click() { prompts().openUrl(QUrl(facebookAddress())); }
+void TMainForm::openAddress(const QString& address)
+{
+    if (!prompts().openUrl(QUrl(address)))
+        prompts().message(this, QStringLiteral("Web page"),
+                          QStringLiteral("No web browser could be started.\nVisit %1 by hand.").arg(address));
+}
 
-void TMainForm::MenuItem17Click() { prompts().openUrl(QUrl(twitterAddress())); }
+void TMainForm::MenuItem7Click() { openAddress(facebookAddress()); }
+
+void TMainForm::MenuItem17Click() { openAddress(twitterAddress()); }
 
 void TMainForm::QRCodeBtnClick()
 {

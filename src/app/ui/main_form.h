@@ -314,6 +314,8 @@ private:
     // The unsaved-changes question: kModalOk, kModalCancel or kModalThird.
     int askUnsaved();
     void exportPicture(const QString& kind);
+    // Opens a web address; a message names it when no browser can be started.
+    void openAddress(const QString& address);
     void showError(const QString& text);
     // "Layer Properties" of a text layer: the text designer edits it.
     void editTextLayer(int index);

@@ -106,6 +106,7 @@ TEST_F(MainForm, StartUpStates)
     EXPECT_EQ(list()->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(list()->item(0)->data(Qt::UserRole).toInt(), CoverLayer);
     EXPECT_TRUE(list()->selectedItems().isEmpty());
+    EXPECT_EQ(list()->currentRow(), -1);
     EXPECT_FALSE(doc().DocumentModified());
 
     expectStates({{"FileMenu", true},      {"NewImage", true},      {"OpenTemplates", true}, {"UseWizard", true},
@@ -626,6 +627,14 @@ TEST_F(MainForm, HelpWebPagesAndQrHost)
     EXPECT_EQ(p.urlsOpened, QStringList({QUrl::fromLocalFile(dir.filePath("Help.html")).toString(),
                                          TMainForm::facebookAddress(), TMainForm::twitterAddress()}));
     EXPECT_EQ(p.programsStarted, QStringList({TMainForm::qrPortalPath(dir.path())}));
+
+    // No browser can be started: the user is told where to look instead.
+    p.urlOpenerWorks = false;
+    form.MenuItem1Click();
+    form.MenuItem7Click();
+    ASSERT_EQ(p.messages.size(), 4u);
+    EXPECT_TRUE(p.messages[2].text.contains(QDir::toNativeSeparators(dir.filePath("Help.html"))));
+    EXPECT_TRUE(p.messages[3].text.contains(TMainForm::facebookAddress()));
 }
 
 // The QR button inserts a code made in the QR dialog as one step; Layer
