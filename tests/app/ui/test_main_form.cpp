@@ -351,6 +351,7 @@ TEST_F(MainForm, LayerListCommands)
     // Delete once: trashcan, unticked, unselected; ticking it again is undone.
     form.LDeleteClick();
     EXPECT_EQ(form.selectedIndex(), -1);
+    EXPECT_EQ(list()->currentRow(), -1); // the deleted entry loses the focus mark too
     EXPECT_EQ(list()->item(2)->data(Qt::UserRole).toInt(), DeletedLayer);
     EXPECT_EQ(list()->item(2)->checkState(), Qt::Unchecked);
     list()->item(2)->setCheckState(Qt::Checked);
