@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace corvane {
 
 Notifier::Notifier(QWidget* owner, const QString& title, const QString& text, int durationMs)
@@ -63,17 +65,39 @@ Notifier* Notifier::notify(QWidget* owner, const QString& title, const QString& 
     return n;
 }
 
+QPoint Notifier::placeBeside(const QRect& window, const QRect& screen, QSize size)
+{
+    // Beside the window, where it hides none of its controls: right, left,
+    // below, above; only when none fits, over the window's top-right corner.
+    const int gap = 12;
+    const int top = std::clamp(window.top(), screen.top(), std::max(screen.top(), screen.bottom() - size.height()));
+    const int left = std::clamp(window.left(), screen.left(), std::max(screen.left(), screen.right() - size.width()));
+    const QPoint candidates[] = {
+        {window.right() + gap, top},
+        {window.left() - gap - size.width(), top},
+        {left, window.bottom() + gap},
+        {left, window.top() - gap - size.height()},
+    };
+    for (const QPoint& p : candidates)
+        if (screen.contains(QRect(p, size)))
+            return p;
+    return QPoint(window.right() - size.width() - gap, window.top() + gap);
+}
+
 void Notifier::place()
 {
-    QRect area;
+    QRect screen, window;
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        screen = s->availableGeometry();
     if (parentWidget())
-        area = QRect(parentWidget()->window()->mapToGlobal(QPoint(0, 0)), parentWidget()->window()->size());
-    else if (QScreen* s = QGuiApplication::primaryScreen())
-        area = s->availableGeometry();
-    if (area.isEmpty())
+        window = parentWidget()->window()->frameGeometry();
+    if (window.isEmpty())
+        window = screen;
+    if (screen.isEmpty())
+        screen = window;
+    if (window.isEmpty())
         return;
-    const QSize sz = size();
-    move(area.right() - sz.width() - 12, area.bottom() - sz.height() - 12);
+    move(placeBeside(window, screen, size()));
 }
 
 void Notifier::fadeOut()

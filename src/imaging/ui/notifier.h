@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +18,9 @@ namespace corvane {
 class Notifier : public QWidget {
     Q_OBJECT
 public:
+    // Where a notice of `size` goes for a window on a screen (global
+    // coordinates): beside the window, covering none of its controls.
+    static QPoint placeBeside(const QRect& window, const QRect& screen, QSize size);
     static constexpr int kDefaultDuration = 4000; // milliseconds before the fade starts
 
     // Shows a notification for owner (may be null: then it sits near the

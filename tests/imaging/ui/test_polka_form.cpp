@@ -130,3 +130,25 @@ TEST(PolkaBox, HelpShowsANotification)
     EXPECT_EQ(n->title(), "Polka Dots");
     EXPECT_EQ(n->text(), "Just pick a colors,set the size and spacing.\nClick \"Update preview\" to see your results.");
 }
+
+TEST(Notifier, StandsBesideTheWindowNotOverItsButtons)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize size(260, 90);
+    const struct {
+        QRect window;
+        QPoint expected;
+    } cases[] = {
+        {QRect(100, 100, 600, 400), QPoint(711, 100)},  // room on the right
+        {QRect(1500, 100, 400, 300), QPoint(1228, 100)}, // on the left
+        {QRect(0, 100, 1920, 400), QPoint(0, 511)},      // below
+        {QRect(0, 700, 1920, 380), QPoint(0, 598)},      // above
+        {screen, QPoint(1647, 12)},                    // no room: over the top-right corner
+    };
+    for (const auto& c : cases) {
+        const QPoint p = Notifier::placeBeside(c.window, screen, size);
+        if (c.window != screen)
+            EXPECT_FALSE(QRect(p, size).intersects(c.window)) << c.window.x() << "," << c.window.y();
+        EXPECT_EQ(p, c.expected) << c.window.x() << "," << c.window.y();
+    }
+}
