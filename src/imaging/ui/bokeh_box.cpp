@@ -39,7 +39,9 @@ TBokehKnob* knob(QWidget* parent, const char* name, int lo, int hi, int value, b
     k->setRange(lo, hi);
     k->setValue(value);
     if (!wraps)
-        k->setAngles(-150, 150); // an arc with a gap at the bottom; the full circle wraps
+        k->setAngles(-150, 150); // an arc with a gap at the bottom
+    else
+        k->setAngles(90, 450); // a full circle, 0 pointing right as on every angle knob
     k->setFixedSize(72, 72);
     return k;
 }

@@ -2,7 +2,9 @@
 
 #include "ui/prompts.h"
 #include "designers/ui/layer2_box.h"
+#include "imaging/ui/angle_box.h"
 #include "imaging/ui/bokeh_box.h"
+#include "imaging/ui/knob.h"
 #include "imaging/ui/notifier.h"
 #include "support/test_support.h"
 
@@ -18,6 +20,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace corvane;
 
@@ -416,6 +420,13 @@ TEST(BokehBox, DefaultsAndPairedControls)
     EXPECT_EQ(box.BlurSpin->value(), 12);
     box.BlurSpin->setValue(60);
     EXPECT_EQ(box.BlurKnob->value(), 60);
+
+    // Every angle knob points right at 0 and turns clockwise, as the rotate and emboss knob does.
+    TAngleBox angles;
+    for (int v : {0, 90, 180, 270})
+        EXPECT_DOUBLE_EQ(std::fmod(box.AngleKnob->angleOfValue(v), 360.0),
+                         std::fmod(angles.AngleKnob->angleOfValue(v), 360.0)) << v;
+    EXPECT_DOUBLE_EQ(std::fmod(box.AngleKnob->angleOfValue(0), 360.0), 90.0); // clockwise from twelve o'clock
 }
 
 // The minimum and the maximum never cross: the other one follows.
