@@ -269,6 +269,7 @@ void TMainForm::CreateDialogs()
     GradBox = new TGradBox(this);
     DoubleG = new TDoubleG(this);
     NewBox = new TNewBox(GradBox, DoubleG, this);
+    NewBox->TexturesFolder = QDir(dataFolderFor(ProgramFolder)).filePath(QStringLiteral("Textures"));
     // The text designer draws on its overlay, which the preview composes last.
     TextBox = new TTextBox(GradBox, DoubleG, m_doc->layout().preview, this);
     TextBox->TexturesFolder = QDir(dataFolderFor(ProgramFolder)).filePath(QStringLiteral("Textures"));

@@ -1,6 +1,5 @@
 #include "imaging/ui/new_box.h"
 
-#include "app/data_folders.h"
 #include "ui/prompts.h"
 #include "imaging/texture.h"
 #include "ui/color_button.h"

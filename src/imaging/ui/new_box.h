@@ -40,6 +40,8 @@ public:
 
     // The filter of the texture file dialog (Qt form).
     static const QString OpenTexFilter;
+    // Where the texture file dialog starts: "Textures" beside the program.
+    QString TexturesFolder;
 
     // Which fill button is shown pressed (none before the first fill).
     std::optional<FillKind> pressedFill() const { return m_pressed; }

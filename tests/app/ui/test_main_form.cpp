@@ -512,7 +512,8 @@ TEST_F(MainForm, SaveTemplateThenOpenItAgain)
 
     const std::vector<LayerEntry> entries = doc().entries();
     const Bitmap cover = doc().cover(), logo = doc().DocumentLayers.layerBitmap(1);
-    const Bitmap unfiltered = doc().AvatarUnfiltered;
+    const Bitmap unfiltered = doc().AvatarUnfiltered, shown = doc().AvatarImage;
+    ASSERT_NE(shown, unfiltered);
 
     newDocument(); // saved: no question
     EXPECT_FALSE(p.dialogsShown.contains("UnsavedBox"));
@@ -529,7 +530,8 @@ TEST_F(MainForm, SaveTemplateThenOpenItAgain)
     EXPECT_EQ(doc().DocumentLayers.layerBitmap(1), logo);
     EXPECT_EQ(doc().DocumentLayers.layerOffset(1), QPoint(224, 45));
     EXPECT_EQ(doc().DocumentLayers.layerOpacity(1), 200);
-    EXPECT_EQ(doc().AvatarImage, unfiltered);
+    EXPECT_EQ(doc().AvatarImage, shown); // the filters survive the save
+    EXPECT_EQ(doc().AvatarUnfiltered, unfiltered);
     EXPECT_EQ(list()->count(), 2);
     EXPECT_EQ(form.windowTitle(), "My Header.cvt - Corvane-T v1.3 Lite");
     EXPECT_EQ(form.statusPanel(0), "My Header.cvt/Cover Photo.png");
