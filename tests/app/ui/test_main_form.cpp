@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -853,4 +855,90 @@ TEST_F(MainForm, EveryChangeAsksBeforeClosing)
         p.dialogs.push_back(answer(kModalThird)); // don't save: the next case starts anew
     }
     p.dialogs.clear();
+}
+
+TEST_F(MainForm, ShiftShortcutsLeaveTextFieldsTheirKeys)
+{
+    loadCover(Bitmap(600, 300, kRed));
+    auto* line = new QLineEdit(form.Panel1);
+    auto* spin = new QSpinBox(form.Panel1);
+    auto* text = new QPlainTextEdit(form.Panel1);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    const struct {
+        QWidget* field;
+        Qt::Key key;
+        bool fires;
+    } cases[] = {
+        {line, Qt::Key_S, false}, {line, Qt::Key_G, false}, {spin, Qt::Key_S, false},
+        {text, Qt::Key_G, false}, {text, Qt::Key_S, false}, {form.LayerList, Qt::Key_S, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field->metaObject()->className() + std::string(" ") + char(c.key));
+        c.field->setFocus();
+        const int steps = form.history().count();
+        p.dialogsShown.clear();
+        QTest::keyClick(c.field, c.key, Qt::ShiftModifier);
+        const bool fired = form.history().count() != steps || !p.dialogsShown.isEmpty();
+        EXPECT_EQ(fired, c.fires);
+    }
+    // The keys were typed into the fields (QTest sends the letters' lower-case text).
+    EXPECT_EQ(line->text().toUpper(), "SG");
+    EXPECT_EQ(text->toPlainText().toUpper(), "GS");
+}
+
+TEST_F(MainForm, ResizeOkWithoutChangesKeepsALargePicture)
+{
+    loadCover(Bitmap(4100, 40, kRed), "large.png");
+    p.openFiles.push_back(save(Bitmap(10, 4200, kBlue), "tall.png"));
+    form.ImportLayerClick();
+    const struct {
+        const char* what;
+        int entry;
+        void (TMainForm::*resize)();
+        QSize size;
+    } cases[] = {
+        {"cover", 0, &TMainForm::ResizeCoverClick, QSize(4100, 40)},
+        {"layer", 1, &TMainForm::SizeLayerClick, QSize(10, 4200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.selectEntry(c.entry);
+        const int steps = form.history().count();
+        p.dialogs.push_back(answer(kModalOk));
+        (form.*c.resize)();
+        EXPECT_EQ(doc().DocumentLayers.layerBitmap(c.entry).size(), c.size);
+        EXPECT_EQ(form.statusPanel(1), sizeText(c.size));
+        EXPECT_EQ(form.history().count(), steps); // nothing changed, no step
+    }
+}
+
+TEST_F(MainForm, StatusShowsThePositionAfterResetPosition)
+{
+    loadCover(Bitmap(600, 300, kRed));
+    p.openFiles.push_back(save(Bitmap(30, 20, kBlue), "logo.png"));
+    form.ImportLayerClick();
+    const struct {
+        const char* what;
+        int selected; // the entry dragged and then selected (-1: none)
+        void (TMainForm::*reset)();
+        const char* position;
+    } cases[] = {
+        {"cover, cover selected", 0, &TMainForm::ResetPosClick, "16,21"},
+        {"cover, nothing selected", -1, &TMainForm::ResetPosClick, "16,21"},
+        {"layer", 1, &TMainForm::LResetClick, "0,0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.selectEntry(c.selected < 0 ? 0 : c.selected);
+        form.ZoneMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+        form.ZoneMouseMove(Qt::LeftButton, Qt::ControlModifier, QPoint(237, 71));
+        form.ZoneMouseUp();
+        ASSERT_NE(form.statusPanel(2), c.position);
+        form.selectEntry(c.selected);
+        (form.*c.reset)();
+        EXPECT_EQ(form.statusPanel(2), c.position);
+    }
 }
