@@ -10,6 +10,7 @@
 #include "app/ui/about_box.h"
 #include "app/ui/first_box.h"
 #include "app/ui/icons.h"
+#include "ui/placement.h"
 #include "ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
@@ -901,7 +902,7 @@ void TMainForm::FormShow()
         return;
     if (!FirstBox) {
         FirstBox = new TFirstBox(this);
-        FirstBox->OpenHelp = [this] { prompts().openUrl(QUrl::fromLocalFile(helpFile())); };
+        FirstBox->OpenHelp = [this] { MenuItem1Click(); }; // the help, or where to find it
         FirstBox->StartWizard = [this] { UseWizard->trigger(); };
     }
     FirstBox->MarkerFolder = here;
@@ -1074,6 +1075,7 @@ void TMainForm::UseWizardClick()
         Wizard = new TWizard(WizardCommands{LoadCover, NewImage, ScaleCover, ResizeCover, ReloadCover, ASlice,
                                             ExportAvatar, ExportCover, ExportTemplate, CoverMenu},
                              this);
+    fixFrameOfFixedSize(Wizard);
     Wizard->show();
     Wizard->raise();
     Wizard->activateWindow();
@@ -1474,6 +1476,7 @@ void TMainForm::LPropClick()
     history().begin(tr("Layer Properties"));
     LayerBox->handIn(m_doc.get(), index, [this] { layerChanged(); });
     LayerBox->FormShow();
+    placeClearOf(LayerBox, headerOnScreen());
     const int result = prompts().runDialog(LayerBox);
     if (result == kModalOk) {
         m_doc->setLayerVisible(index, LayerBox->SeeMe->isChecked());
@@ -1607,10 +1610,17 @@ void TMainForm::OnlineQRClick()
                           QStringLiteral(" to generate code online."));
 }
 
+QRect TMainForm::headerOnScreen() const
+{
+    // Where the layers show, which dialogs with live changes keep in sight.
+    return m_doc->layout().headerWindow.translated(Zone->mapToGlobal(QPoint(0, 0)));
+}
+
 void TMainForm::TextBtnClick()
 {
     // The designer shows its text over the preview while it is open; OK adds
     // it as a new text layer.
+    placeClearOf(TextBox, headerOnScreen());
     if (prompts().runDialog(TextBox) == kModalOk) {
         const Bitmap picture = TextBox->flattenedOverlay();
         const int index = history().apply(
@@ -1630,6 +1640,7 @@ void TMainForm::editTextLayer(int index)
     history().begin(tr("Edit Text Layer"));
     TextBox->LoadTextLayer(textLayerSettings(*m_doc, index), m_doc->DocumentLayers.layerOffset(index));
     m_doc->DocumentLayers.setLayerVisible(index, false);
+    placeClearOf(TextBox, headerOnScreen());
     const bool ok = prompts().runDialog(TextBox) == kModalOk;
     if (ok)
         replaceTextLayer(*m_doc, index, TextBox->flattenedOverlay(), TextBox->CurrentTextSettings);

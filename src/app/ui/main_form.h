@@ -130,6 +130,8 @@ public:
     QString statusPanel(int panel) const;
     // Repaints the preview.
     void repaintZone();
+    // The header window of the preview in global coordinates.
+    QRect headerOnScreen() const;
     // Composes the preview into `surface` (the preview surface's paint work).
     void ZoneRedraw(Bitmap& surface);
     // The same into the window's own surface, kept between repaints.

@@ -1,5 +1,7 @@
 #include "imaging/ui/notifier.h"
 
+#include "ui/placement.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -67,21 +69,8 @@ Notifier* Notifier::notify(QWidget* owner, const QString& title, const QString& 
 
 QPoint Notifier::placeBeside(const QRect& window, const QRect& screen, QSize size)
 {
-    // Beside the window, where it hides none of its controls: right, left,
-    // below, above; only when none fits, over the window's top-right corner.
-    const int gap = 12;
-    const int top = std::clamp(window.top(), screen.top(), std::max(screen.top(), screen.bottom() - size.height()));
-    const int left = std::clamp(window.left(), screen.left(), std::max(screen.left(), screen.right() - size.width()));
-    const QPoint candidates[] = {
-        {window.right() + gap, top},
-        {window.left() - gap - size.width(), top},
-        {left, window.bottom() + gap},
-        {left, window.top() - gap - size.height()},
-    };
-    for (const QPoint& p : candidates)
-        if (screen.contains(QRect(p, size)))
-            return p;
-    return QPoint(window.right() - size.width() - gap, window.top() + gap);
+    // Beside the window, where it hides none of its controls.
+    return corvane::placeBeside(window, screen, size);
 }
 
 void Notifier::place()

@@ -1,9 +1,12 @@
+#include "ui/placement.h"
 #include "ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
 #include "designers/ui/layer_box.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -59,4 +62,25 @@ TEST(DialogBoxes, SizeBoxRemembersKeepAspectRatioAndOffersCoverSizes)
     ASSERT_EQ(p.messages.size(), 1u);
     EXPECT_TRUE(p.messages[0].text.contains("851x315"));
     EXPECT_TRUE(p.messages[0].text.contains("851x400"));
+}
+
+TEST(DialogBoxes, LiveDialogsKeepTheHeaderInSight)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget dialog;
+    dialog.resize(300, 100);
+
+    // Room below the header: the dialog goes there, frame and all.
+    const QRect header(screen.left() + 40, screen.top() + 40, 320, 160);
+    placeClearOf(&dialog, header);
+    const QRect framed = dialog.geometry().adjusted(-2, -24, 2, 2);
+    EXPECT_FALSE(framed.intersects(header));
+    EXPECT_TRUE(screen.contains(framed));
+    EXPECT_EQ(dialog.size(), QSize(300, 100));
+
+    // No room anywhere: the dialog stays where it was.
+    dialog.move(screen.topLeft() + QPoint(7, 9));
+    const QRect before = dialog.geometry();
+    placeClearOf(&dialog, screen);
+    EXPECT_EQ(dialog.geometry(), before);
 }
