@@ -50,24 +50,20 @@ int roundUp(int v, int m) { return (v + m - 1) / m * m; }
 #define CORVANE_WIDE_CLONES
 #endif
 
-// Eight-lane vectors stay inside this file's inline helpers, so the ABI note
-// about passing them without AVX does not concern us.
+// Eight-lane vectors never cross a call in this file, so the ABI note about
+// passing them without AVX does not concern us.
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef int32_t v8i __attribute__((vector_size(32)));
 typedef float v8f __attribute__((vector_size(32)));
 
-template <class V>
-inline V loadv(const void* p)
-{
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-template <class V>
-inline void storev(void* p, V v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
+// Unaligned access to them is a plain dereference, never a call, which would
+// pass the vectors by a different ABI with and without AVX.
+typedef int32_t v8iu __attribute__((vector_size(32), aligned(1), may_alias));
+typedef float v8fu __attribute__((vector_size(32), aligned(1), may_alias));
+#define CORVANE_LOAD8I(p) (*reinterpret_cast<const v8iu*>(p))
+#define CORVANE_LOAD8F(p) (*reinterpret_cast<const v8fu*>(p))
+#define CORVANE_STORE8I(p, v) (*reinterpret_cast<v8iu*>(p) = (v))
+#define CORVANE_STORE8F(p, v) (*reinterpret_cast<v8fu*>(p) = (v))
 
 // Floats per row of the real tile rows, complex values per row of the
 // spectrum, and spectrum rows (whole row batches plus one spare batch, so
@@ -373,11 +369,11 @@ CORVANE_WIDE_CLONES void channelRow(float* d, const Pixel* s, int n, int ch)
     const int shift = 8 * ch;
     int j = 0;
     for (; j + 8 <= n; j += 8) {
-        const v8i v = loadv<v8i>(s + j);
+        const v8i v = CORVANE_LOAD8I(s + j);
         v8f f = __builtin_convertvector((v >> shift) & 0xFF, v8f);
         if (ch != 3)
             f *= __builtin_convertvector((v >> 24) & 0xFF, v8f);
-        storev(d + j, f);
+        CORVANE_STORE8F(d + j, f);
     }
     for (; j < n; ++j)
         d[j] = ch == 3 ? float(s[j].a) : float(reinterpret_cast<const uint8_t*>(s + j)[ch]) * float(s[j].a);
@@ -408,12 +404,12 @@ CORVANE_WIDE_CLONES void storeAlpha(Pixel* d, float* inv, const float* a, int n)
 {
     int x = 0;
     for (; x + 8 <= n; x += 8) {
-        const v8f v = loadv<v8f>(a + x);
+        const v8f v = CORVANE_LOAD8F(a + x);
         const v8i lit = v >= 0.5f;
         v8f q = v + 0.5f;
         q = q > 255.f ? 255.f : q;
-        storev(inv + x, lit ? 1.f / v : v8f{});
-        storev(d + x, __builtin_convertvector(q, v8i) << 24 & lit);
+        CORVANE_STORE8F(inv + x, lit ? 1.f / v : v8f{});
+        CORVANE_STORE8I(d + x, __builtin_convertvector(q, v8i) << 24 & lit);
     }
     for (; x < n; ++x) {
         const bool lit = a[x] >= 0.5f;
@@ -431,12 +427,12 @@ CORVANE_WIDE_CLONES void storeColour(Pixel* d, const float* c, const float* inv,
     const int shift = 8 * ch;
     int x = 0;
     for (; x + 8 <= n; x += 8) {
-        const v8f k = inv ? loadv<v8f>(inv + x) : v8f{} + 1.f / 255.f;
-        v8f q = loadv<v8f>(c + x) * k + 0.5f;
+        const v8f k = inv ? CORVANE_LOAD8F(inv + x) : v8f{} + 1.f / 255.f;
+        v8f q = CORVANE_LOAD8F(c + x) * k + 0.5f;
         q = q < 0.f ? 0.f : q;
         q = q > 255.f ? 255.f : q;
-        const v8i old = inv || ch != 0 ? loadv<v8i>(d + x) : v8i{} + int32_t(0xFF000000);
-        storev(d + x, old | __builtin_convertvector(q, v8i) << shift);
+        const v8i old = inv || ch != 0 ? CORVANE_LOAD8I(d + x) : v8i{} + int32_t(0xFF000000);
+        CORVANE_STORE8I(d + x, old | __builtin_convertvector(q, v8i) << shift);
     }
     for (; x < n; ++x) {
         const float k = inv ? inv[x] : 1.f / 255.f;
