@@ -16,9 +16,11 @@ class HistoryStep : public QUndoCommand {
 public:
     HistoryStep(DocumentHistory& history, const QString& name, DocumentHistory::Side before,
                 DocumentHistory::Side after)
-        : QUndoCommand(name), m_history(history), m_before(std::move(before)), m_after(std::move(after))
+        : QUndoCommand(name), m_history(history), m_before(std::move(before)), m_after(std::move(after)),
+          m_held(m_history.hold(m_before.state, m_after.state))
     {
     }
+    ~HistoryStep() override { m_history.release(m_held); }
 
     // Pushing runs redo once; the command has already been applied then.
     void redo() override
@@ -41,6 +43,9 @@ public:
 private:
     DocumentHistory& m_history;
     DocumentHistory::Side m_before, m_after;
+    // The pictures counted as held by this step; the sides may be moved
+    // away before it goes.
+    std::vector<qint64> m_held;
     bool m_pushed = false;
 };
 
@@ -70,6 +75,39 @@ DocumentHistory::DocumentHistory(Document& document, QObject* parent)
 DocumentHistory::~DocumentHistory()
 {
     m_replaying = true; // the stack's destruction touches no document
+    m_stack->clear();   // its steps release their pictures while the count still exists
+}
+
+std::vector<qint64> DocumentHistory::hold(const DocumentState& before, const DocumentState& after)
+{
+    std::vector<qint64> keys;
+    const auto add = [&](const Bitmap& b) {
+        if (b.isEmpty())
+            return;
+        const qint64 key = b.image().cacheKey();
+        keys.push_back(key);
+        Held& held = m_held[key];
+        if (held.refs++ == 0) {
+            held.bytes = pictureBytes(b);
+            m_heldBytes += held.bytes;
+        }
+    };
+    before.forEachPicture(add);
+    after.forEachPicture(add);
+    return keys;
+}
+
+void DocumentHistory::release(const std::vector<qint64>& keys)
+{
+    for (const qint64 key : keys) {
+        const auto it = m_held.find(key);
+        if (it == m_held.end())
+            continue;
+        if (--it->second.refs == 0) {
+            m_heldBytes -= it->second.bytes;
+            m_held.erase(it);
+        }
+    }
 }
 
 DocumentHistory::Side DocumentHistory::capture() const
@@ -214,20 +252,17 @@ void DocumentHistory::setViewState(std::function<QVariant()> capture, std::funct
 
 qint64 DocumentHistory::unsharedPictureBytes() const
 {
-    std::unordered_set<qint64> seen;
+    // What the steps hold, less what the current state shares with them.
+    std::unordered_set<qint64> shared;
+    qint64 total = m_heldBytes;
     m_doc.forEachPicture([&](const Bitmap& b) {
-        if (!b.isEmpty())
-            seen.insert(b.image().cacheKey());
+        if (b.isEmpty())
+            return;
+        const qint64 key = b.image().cacheKey();
+        const auto it = m_held.find(key);
+        if (it != m_held.end() && shared.insert(key).second)
+            total -= it->second.bytes;
     });
-    qint64 total = 0;
-    const auto count = [&](const Bitmap& b) {
-        if (!b.isEmpty() && seen.insert(b.image().cacheKey()).second)
-            total += pictureBytes(b);
-    };
-    for (int i = 0; i < m_stack->count(); ++i) {
-        step(i)->before().state.forEachPicture(count);
-        step(i)->after().state.forEachPicture(count);
-    }
     return total;
 }
 

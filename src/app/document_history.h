@@ -29,6 +29,8 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 class QUndoStack;
 
@@ -143,6 +145,16 @@ private:
     void put(const Side& side);
     void trim();
     void rebuildWithout(int oldest);
+    // The pictures the kept steps hold, counted as steps come and go: each
+    // step holds its pictures (by cache key) from its making to its deletion.
+    std::vector<qint64> hold(const DocumentState& before, const DocumentState& after);
+    void release(const std::vector<qint64>& keys);
+    struct Held {
+        int refs = 0;
+        qint64 bytes = 0;
+    };
+    std::unordered_map<qint64, Held> m_held;
+    qint64 m_heldBytes = 0; // of the distinct pictures in m_held
 
     Document& m_doc;
     QUndoStack* m_stack;

@@ -256,6 +256,26 @@ TEST(DocumentHistory, OldStepsGoWhenTheLimitsAreReached)
     EXPECT_EQ(d.cover(), start);
 }
 
+// The bytes counted follow the steps as undo shares, a new step cuts off
+// the undone ones, and clear drops them all.
+TEST(DocumentHistory, PictureBytesFollowTheKeptSteps)
+{
+    Document d;
+    d.setCover(test::photoLike(100, 100, 4));
+    const qint64 picture = 100 * 100 * 4;
+    for (int i = 0; i < 3; ++i)
+        test::step(d, [&] { turnCover(d, Turn::FlipHorizontal); });
+    EXPECT_EQ(d.history().unsharedPictureBytes(), 3 * picture); // the three earlier covers
+    d.history().undo();
+    d.history().undo();
+    EXPECT_EQ(d.history().unsharedPictureBytes(), 3 * picture); // the current cover is one of the four
+    test::step(d, [&] { turnCover(d, Turn::FlipVertical); });
+    EXPECT_EQ(d.history().count(), 2);
+    EXPECT_EQ(d.history().unsharedPictureBytes(), 2 * picture); // the two undone covers went with their steps
+    d.history().clear();
+    EXPECT_EQ(d.history().unsharedPictureBytes(), 0);
+}
+
 TEST(DocumentHistory, UndoSharesPicturesInsteadOfCopying)
 {
     Document d;
