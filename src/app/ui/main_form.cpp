@@ -168,8 +168,9 @@ QString TMainForm::twitterAddress()
 
 QString TMainForm::qrGeneratorAddress()
 {
+    // The same page QrPortal opens by default, so the advice matches the program.
     return QSettings()
-        .value(QStringLiteral("Web/QrGenerator"), QStringLiteral("https://www.qr-code-generator.com/"))
+        .value(QStringLiteral("Web/QrGenerator"), QStringLiteral("https://zxing.appspot.com/generator/"))
         .toString();
 }
 
