@@ -72,20 +72,62 @@ QImage lineMask(QSize size, const QString& text, const QFont& font, QPoint at)
     return mask;
 }
 
-// `color` through the mask as a new picture: what laying it over a
-// transparent picture gives, made in one pass.
-Bitmap maskPicture(const QImage& mask, Pixel color)
+// The shadow's levels: the letters' coverage times the colour's alpha.
+QImage shadowLevels(QImage coverage, uint8_t alpha)
 {
-    Bitmap out(QImage(mask.size(), QImage::Format_ARGB32)); // every pixel is written below
-    for (int y = 0; y < mask.height(); ++y) {
-        const uchar* m = mask.constScanLine(y);
+    if (alpha == 255)
+        return coverage;
+    for (int y = 0; y < coverage.height(); ++y) {
+        uchar* m = coverage.scanLine(y);
+        for (int x = 0; x < coverage.width(); ++x)
+            m[x] = uchar((m[x] * uint32_t(alpha) + 127) / 255);
+    }
+    return coverage;
+}
+
+// `color` (its own alpha left aside) with the levels as alpha, as a new picture.
+Bitmap maskPicture(const QImage& levels, Pixel color)
+{
+    Bitmap out(QImage(levels.size(), QImage::Format_ARGB32)); // every pixel is written below
+    for (int y = 0; y < levels.height(); ++y) {
+        const uchar* m = levels.constScanLine(y);
         Pixel* d = out.row(y);
-        for (int x = 0; x < mask.width(); ++x) {
-            const uint8_t a = uint8_t((m[x] * uint32_t(color.a) + 127) / 255);
-            d[x] = a ? Pixel(color.r, color.g, color.b, a) : Pixel::transparent();
-        }
+        for (int x = 0; x < levels.width(); ++x)
+            d[x] = m[x] ? Pixel(color.r, color.g, color.b, m[x]) : Pixel::transparent();
     }
     return out;
+}
+
+// Whether the levels, the part `part` of a picture of `whole` size, are 0
+// wherever they lie on that picture's edges.
+bool edgesClear(const QImage& levels, const QRect& part, QSize whole)
+{
+    auto rowClear = [&](int y) {
+        const uchar* m = levels.constScanLine(y);
+        return std::all_of(m, m + levels.width(), [](uchar v) { return v == 0; });
+    };
+    auto columnClear = [&](int x) {
+        for (int y = 0; y < levels.height(); ++y)
+            if (levels.constScanLine(y)[x])
+                return false;
+        return true;
+    };
+    return (part.top() > 0 || rowClear(0)) && (part.bottom() < whole.height() - 1 || rowClear(levels.height() - 1)) &&
+           (part.left() > 0 || columnClear(0)) && (part.right() < whole.width() - 1 || columnClear(levels.width() - 1));
+}
+
+// `color` with the levels as alpha written into `target` with the levels'
+// corner at `at`, clipped to the target.
+void putLevels(Bitmap& target, const QImage& levels, QPoint at, Pixel color)
+{
+    const QRect part = QRect(at, levels.size()) & target.rect();
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const uchar* m = levels.constScanLine(y - at.y()) + (part.left() - at.x());
+        Pixel* d = target.row(y) + part.left();
+        for (int x = 0; x < part.width(); ++x)
+            if (m[x])
+                d[x] = Pixel(color.r, color.g, color.b, m[x]);
+    }
 }
 
 // The lines of a text block: broken at line breaks, then wrapped at spaces.
@@ -154,15 +196,15 @@ Bitmap ShadowPicture(QSize size, const ShadowText& s)
 
     // Areas in the text's own coordinates, its one-line box at (0, 0). The
     // text: the part of it inside `out`. The shadow: its own picture,
-    // (cw + 2r) x (ch + 2r) around the box, as far as its blur can reach
-    // `out` (the blur averages on a reduced grid for large radii, so the
-    // margin is generous); a shadow within reach is made whole. Both bound
-    // the work for texts far wider than the picture.
+    // (cw + 2r) x (ch + 2r) around the box; `window` is the part of it that
+    // lands in `out`, and the blur reaches r pixels (the mask's reach), so
+    // only the letters within r of the window are needed. Both bound the
+    // work for texts far wider than the picture.
     const QRect textArea = withText ? QRect(-origin, size) : QRect();
-    const int margin = 4 * r + 8;
-    const QRect shadowArea = withShadow ? QRect(-r, -r, cw + 2 * r, ch + 2 * r) &
-                                              QRect(-(origin + s.shadowOffset), size).adjusted(-margin, -margin, margin, margin)
-                                        : QRect();
+    const QRect shadowPicture(-r, -r, cw + 2 * r, ch + 2 * r);
+    const QPoint corner = origin + s.shadowOffset; // the text's box in `out` for the shadow
+    const QRect window = withShadow ? shadowPicture & QRect(-corner, size) : QRect();
+    const QRect shadowArea = window.isEmpty() ? QRect() : shadowPicture & window.adjusted(-r, -r, r, r);
     const QRect area = textArea | shadowArea;
     if (area.isEmpty())
         return out;
@@ -170,12 +212,21 @@ Bitmap ShadowPicture(QSize size, const ShadowText& s)
     const QImage letters = lineMask(area.size(), s.text, s.font, -area.topLeft());
 
     if (!shadowArea.isEmpty()) {
-        Bitmap shadow = maskPicture(letters.copy(shadowArea.translated(-area.topLeft())), s.shadowColor);
-        if (r > 0)
-            shadow = RadialBlur(shadow, r, BlurStyle::Fast);
-        // Laid over the still transparent picture: its part inside `out`.
-        const QPoint corner = origin + s.shadowOffset + shadowArea.topLeft();
-        out = shadow.copy(QRect(-corner, size));
+        const QImage levels = shadowLevels(letters.copy(shadowArea.translated(-area.topLeft())), s.shadowColor.a);
+        const QRect local = window.translated(-shadowArea.topLeft());
+        // One colour through its levels: the blur averages the levels alone,
+        // and the colour stays exact wherever they are above 0. That holds
+        // when the shadow's picture is clear along its edges (the blur
+        // repeats the edges outward); letters reaching an edge (a small
+        // radius, a far overhanging glyph) take the whole picture's blur.
+        if (r > 0 && !edgesClear(levels, shadowArea.translated(-shadowPicture.topLeft()), shadowPicture.size())) {
+            const Bitmap shadow = RadialBlur(maskPicture(levels, s.shadowColor), r, BlurStyle::Fast);
+            // Laid over the still transparent picture: its part inside `out`.
+            out = shadow.copy(QRect(-(corner + shadowArea.topLeft()), size));
+        } else {
+            const QImage blurred = BlurLevels(levels, local, r, BlurStyle::Fast);
+            putLevels(out, blurred, window.topLeft() + corner, s.shadowColor);
+        }
     }
     if (!textArea.isEmpty())
         layOver(out, letters.copy(textArea.translated(-area.topLeft())), s.textColor, Bitmap());

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -298,41 +299,49 @@ CORVANE_WIDE_CLONES void multiplyColumns(float* c, const float* k, int n)
     }
 }
 
-// Column pass over the spectrum of a tile: each block of columns is copied
-// out into contiguous columns, transformed, multiplied by the mask's spectrum
-// (real, the mask being symmetric; stored column by column) and transformed
-// back and copied home. Without a mask the forward spectrum's real part is
-// stored instead, column by column.
-void columnPass(const Plans& p, Workspace& ws, int tx, int ty, const float* maskSpectrum, float* realOut)
+// Column pass over the spectrum of a tile, for the block of kColumnBlock
+// columns from x0: the block is copied out of `spec` into contiguous columns
+// `col`, transformed, multiplied by the mask's spectrum (real, the mask being
+// symmetric; stored column by column) and transformed back and copied home.
+// Without a mask the forward spectrum's real part is stored instead, column
+// by column.
+void columnBlock(const Plans& p, fftwf_complex* spec, fftwf_complex* col, int tx, int ty, int x0,
+                 const float* maskSpectrum, float* realOut)
 {
-    const int cs = spectrumStride(tx), cw = tx / 2 + 1;
-    fftwf_complex* spec = ws.spectrum.get();
-    fftwf_complex* col = ws.columns.get();
-    for (int x0 = 0; x0 < cw; x0 += kColumnBlock) {
-        for (int y = 0; y < ty; ++y) {
-            const fftwf_complex* s = spec + size_t(y) * cs + x0;
-            for (int b = 0; b < kColumnBlock; ++b) {
-                col[size_t(b) * ty + y][0] = s[b][0];
-                col[size_t(b) * ty + y][1] = s[b][1];
-            }
-        }
-        fftwf_execute_dft(p.columnForward, col, col);
-        if (!maskSpectrum) {
-            for (int b = 0; b < kColumnBlock; ++b)
-                for (int y = 0; y < ty; ++y)
-                    realOut[size_t(x0 + b) * ty + size_t(y)] = col[size_t(b) * ty + y][0];
-            continue;
-        }
-        multiplyColumns(&col[0][0], maskSpectrum + size_t(x0) * ty, kColumnBlock * ty);
-        fftwf_execute_dft(p.columnInverse, col, col);
-        for (int y = 0; y < ty; ++y) {
-            fftwf_complex* d = spec + size_t(y) * cs + x0;
-            for (int b = 0; b < kColumnBlock; ++b) {
-                d[b][0] = col[size_t(b) * ty + y][0];
-                d[b][1] = col[size_t(b) * ty + y][1];
-            }
+    const int cs = spectrumStride(tx);
+    for (int y = 0; y < ty; ++y) {
+        const fftwf_complex* s = spec + size_t(y) * cs + x0;
+        for (int b = 0; b < kColumnBlock; ++b) {
+            col[size_t(b) * ty + y][0] = s[b][0];
+            col[size_t(b) * ty + y][1] = s[b][1];
         }
     }
+    fftwf_execute_dft(p.columnForward, col, col);
+    if (!maskSpectrum) {
+        for (int b = 0; b < kColumnBlock; ++b)
+            for (int y = 0; y < ty; ++y)
+                realOut[size_t(x0 + b) * ty + size_t(y)] = col[size_t(b) * ty + y][0];
+        return;
+    }
+    multiplyColumns(&col[0][0], maskSpectrum + size_t(x0) * ty, kColumnBlock * ty);
+    fftwf_execute_dft(p.columnInverse, col, col);
+    for (int y = 0; y < ty; ++y) {
+        fftwf_complex* d = spec + size_t(y) * cs + x0;
+        for (int b = 0; b < kColumnBlock; ++b) {
+            d[b][0] = col[size_t(b) * ty + y][0];
+            d[b][1] = col[size_t(b) * ty + y][1];
+        }
+    }
+}
+
+// Number of column blocks of a tile's spectrum.
+int columnBlocks(int tx) { return (tx / 2 + 1 + kColumnBlock - 1) / kColumnBlock; }
+
+// The column pass over all blocks of a tile, in the workspace's buffers.
+void columnPass(const Plans& p, Workspace& ws, int tx, int ty, const float* maskSpectrum, float* realOut)
+{
+    for (int b = 0; b < columnBlocks(tx); ++b)
+        columnBlock(p, ws.spectrum.get(), ws.columns.get(), tx, ty, b * kColumnBlock, maskSpectrum, realOut);
 }
 
 // The mask's spectrum at the tile size, scaled by 1 / (tx ty) so that the
@@ -359,6 +368,39 @@ std::vector<float> maskSpectrum(const Plans& p, Workspace& ws, const Tiling& t, 
     const float scale = float(1.0 / (double(t.tx) * t.ty));
     for (float& v : k)
         v *= scale;
+    return k;
+}
+
+// Mask spectra of recent calls: a preview redrawn again and again blurs
+// with the same mask at the same tile size. Small spectra only.
+std::shared_ptr<const std::vector<float>> cachedMaskSpectrum(const Plans& p, Workspace& ws, const Tiling& t,
+                                                             const SquareMask& m)
+{
+    struct Entry {
+        int tx, ty, reach;
+        std::vector<double> weights;
+        std::shared_ptr<const std::vector<float>> spectrum;
+    };
+    constexpr size_t kKeptCount = 6, kKeptFloats = size_t(1) << 20;
+    static std::mutex mutex;
+    static std::vector<Entry> kept; // most recently used last
+    {
+        std::lock_guard lock(mutex);
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if (it->tx == t.tx && it->ty == t.ty && it->reach == m.reach && it->weights == m.weights) {
+                Entry e = std::move(*it);
+                kept.erase(it);
+                kept.push_back(std::move(e));
+                return kept.back().spectrum;
+            }
+    }
+    auto k = std::make_shared<const std::vector<float>>(maskSpectrum(p, ws, t, m));
+    if (k->size() <= kKeptFloats) {
+        std::lock_guard lock(mutex);
+        if (kept.size() >= kKeptCount)
+            kept.erase(kept.begin());
+        kept.push_back({t.tx, t.ty, m.reach, m.weights, k});
+    }
     return k;
 }
 
@@ -498,6 +540,57 @@ void convolveTile(const Bitmap& src, Bitmap& dst, const Plans& p, Workspace& ws,
     }
 }
 
+// ---------------------------------------------------------------- levels
+
+// n levels as floats.
+CORVANE_WIDE_CLONES void levelsRow(float* d, const uint8_t* s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = s[i];
+}
+
+// n averaged levels rounded and clamped to 0..255, as storeAlpha rounds
+// alpha: below 0.5 a level stays 0.
+CORVANE_WIDE_CLONES void storeLevels(uint8_t* d, const float* v, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        float q = v[i] + 0.5f;
+        q = q < 0.f ? 0.f : q;
+        q = q > 255.f ? 255.f : q;
+        d[i] = uint8_t(q);
+    }
+}
+
+// One axis of a levels tile: the plane coordinate of its first pixel and its
+// transform size. The tile either holds the content with the reach of zeros
+// on both sides, so that the wrap-around of the cyclic convolution only
+// meets zeros, or (when the target is narrower) the target with the reach on
+// both sides, as a tile of the overlap-save scheme does.
+struct LevelsAxis {
+    int start = 0, size = 0;
+};
+
+std::optional<LevelsAxis> levelsAxis(int contentStart, int contentLength, int targetStart, int targetLength,
+                                     int reach)
+{
+    const bool byContent = contentLength <= targetLength;
+    const int need = (byContent ? contentLength : targetLength) + 2 * reach;
+    const std::vector<int>& sizes = transformSizes();
+    const auto it = std::lower_bound(sizes.begin(), sizes.end(), need);
+    if (it == sizes.end())
+        return std::nullopt;
+    return LevelsAxis{(byContent ? contentStart : targetStart) - reach, *it};
+}
+
+template <class T>
+AlignedArray<T> allocateOrThrow(size_t count)
+{
+    AlignedArray<T> a = allocate<T>(count);
+    if (!a)
+        throw std::bad_alloc();
+    return a;
+}
+
 } // namespace
 
 double fftConvolveCost(int w, int h, int reach) { return chooseTiling(w, h, std::min(reach, kMaxFftReach)).cost; }
@@ -513,20 +606,100 @@ Bitmap fftConvolve(const Bitmap& src, const SquareMask& mask)
     const Plans* plans = plansFor(t.tx, t.ty);
     if (!plans)
         throw std::bad_alloc();
-    std::vector<float> k;
+    std::shared_ptr<const std::vector<float>> k;
     {
         std::unique_ptr<Workspace> ws = workspaces().take(t);
-        k = maskSpectrum(*plans, *ws, t, mask);
+        k = cachedMaskSpectrum(*plans, *ws, t, mask);
         workspaces().give(std::move(ws));
     }
     Bitmap dst = unfilledPicture(w, h); // every pixel is written below
     parallelFor(t.nx * t.ny, 1, [&](int begin, int end) {
         std::unique_ptr<Workspace> mine = workspaces().take(t);
         for (int i = begin; i < end; ++i)
-            convolveTile(src, dst, *plans, *mine, t, R, k.data(), i % t.nx, i / t.nx);
+            convolveTile(src, dst, *plans, *mine, t, R, k->data(), i % t.nx, i / t.nx);
         workspaces().give(std::move(mine));
     });
     return dst;
+}
+
+double fftConvolveLevelsCost(QSize content, QSize target, int reach)
+{
+    reach = std::min(reach, kMaxFftReach);
+    const auto ax = levelsAxis(0, content.width(), 0, target.width(), reach);
+    const auto ay = levelsAxis(0, content.height(), 0, target.height(), reach);
+    if (!ax || !ay)
+        return std::numeric_limits<double>::infinity();
+    return channelCost(ax->size, ay->size);
+}
+
+bool fftConvolveLevels(const QImage& plane, QRect content, QRect target, const SquareMask& mask, uint8_t* dst,
+                       qsizetype dstStride, QPoint dstOrigin)
+{
+    const int R = mask.reach;
+    if (R > kMaxFftReach)
+        throw std::length_error("mask reach beyond kMaxFftReach");
+    content &= plane.rect();
+    target &= content.adjusted(-R, -R, R, R);
+    if (content.isEmpty() || target.isEmpty())
+        return true;
+    const auto ax = levelsAxis(content.x(), content.width(), target.x(), target.width(), R);
+    const auto ay = levelsAxis(content.y(), content.height(), target.y(), target.height(), R);
+    if (!ax || !ay)
+        return false;
+    const int tx = ax->size, ty = ay->size;
+    const Plans* plans = plansFor(tx, ty);
+    if (!plans)
+        throw std::bad_alloc();
+    const Tiling t{tx, ty, 1, 1, 1, 1, 0}; // one tile; no per-pixel buffer needed
+    std::unique_ptr<Workspace> ws = workspaces().take(t);
+    const std::shared_ptr<const std::vector<float>> k = cachedMaskSpectrum(*plans, *ws, t, mask);
+    const int rs = realStride(tx), cs = spectrumStride(tx);
+    fftwf_complex* spec = ws->spectrum.get();
+    // The content's part inside the tile, in tile coordinates.
+    const QRect inside = content & QRect(ax->start, ay->start, tx, ty);
+    const QRect local = inside.translated(-ax->start, -ay->start);
+
+    // Rows: each batch of the tile's rows transformed; batches without
+    // content have a spectrum of zeros.
+    parallelFor((ty + kRowBatch - 1) / kRowBatch, 1, [&](int begin, int end) {
+        AlignedArray<float> rows = allocateOrThrow<float>(size_t(kRowBatch) * size_t(rs));
+        for (int b = begin; b < end; ++b) {
+            const int y0 = b * kRowBatch;
+            if (y0 + kRowBatch <= local.top() || y0 > local.bottom()) {
+                std::memset(static_cast<void*>(spec + size_t(y0) * cs), 0, sizeof(fftwf_complex) * kRowBatch * cs);
+                continue;
+            }
+            for (int j = 0; j < kRowBatch; ++j) {
+                float* d = rows.get() + size_t(j) * rs;
+                std::fill(d, d + tx, 0.f);
+                const int y = y0 + j;
+                if (y >= local.top() && y <= local.bottom())
+                    levelsRow(d + local.left(), plane.constScanLine(y + ay->start) + inside.left(), local.width());
+            }
+            fftwf_execute_dft_r2c(plans->rowForward, rows.get(), spec + size_t(y0) * cs);
+        }
+    });
+    parallelFor(columnBlocks(tx), 1, [&](int begin, int end) {
+        AlignedArray<fftwf_complex> col = allocateOrThrow<fftwf_complex>(size_t(ty) * kColumnBlock);
+        for (int b = begin; b < end; ++b)
+            columnBlock(*plans, spec, col.get(), tx, ty, b * kColumnBlock, k->data(), nullptr);
+    });
+    // The inverse row pass for the target's rows only.
+    const int firstRow = target.top() - ay->start, lastRow = target.bottom() - ay->start;
+    parallelFor((lastRow - firstRow) / kRowBatch + 1, 1, [&](int begin, int end) {
+        AlignedArray<float> rows = allocateOrThrow<float>(size_t(kRowBatch) * size_t(rs));
+        for (int b = begin; b < end; ++b) {
+            const int y0 = firstRow + b * kRowBatch;
+            fftwf_execute_dft_c2r(plans->rowInverse, spec + size_t(y0) * cs, rows.get());
+            for (int j = 0; j < kRowBatch && y0 + j <= lastRow; ++j) {
+                const int y = y0 + j + ay->start; // plane row
+                uint8_t* d = dst + qsizetype(y - dstOrigin.y()) * dstStride + (target.left() - dstOrigin.x());
+                storeLevels(d, rows.get() + size_t(j) * rs + (target.left() - ax->start), target.width());
+            }
+        }
+    });
+    workspaces().give(std::move(ws));
+    return true;
 }
 
 } // namespace corvane::detail

@@ -5,6 +5,10 @@
 
 #include "imaging/bitmap.h"
 
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
 #include <vector>
 
 namespace corvane::detail {
@@ -34,5 +38,22 @@ double fftConvolveCost(int w, int h, int reach);
 // mask's reach, so the result is the same on any number of threads. Throws
 // std::bad_alloc when memory cannot be had, like Bitmap's constructors.
 Bitmap fftConvolve(const Bitmap& src, const SquareMask& mask);
+
+// Estimated time of fftConvolveLevels, nanoseconds of one core; infinite
+// where it does not apply.
+double fftConvolveLevelsCost(QSize content, QSize target, int reach);
+
+// One plane of 8-bit levels (`plane`, one byte a pixel) convolved with the
+// mask, only the levels inside `content` counting and every other level,
+// also beyond the plane, counting as 0: the results at the pixels of
+// `target` (plane coordinates; pixels farther than the reach from the
+// content are 0 and not written) rounded to levels like the alpha of
+// fftConvolve, and written to dst, whose first byte is the pixel at
+// dstOrigin (plane coordinates) and whose rows are dstStride bytes apart.
+// Done in one transform tile, rows and columns in parallel with identical
+// results; false, with nothing written, when that tile would be larger than
+// any transform size taken. Throws std::bad_alloc when memory cannot be had.
+bool fftConvolveLevels(const QImage& plane, QRect content, QRect target, const SquareMask& mask, uint8_t* dst,
+                       qsizetype dstStride, QPoint dstOrigin);
 
 } // namespace corvane::detail

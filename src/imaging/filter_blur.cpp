@@ -217,19 +217,20 @@ CORVANE_WIDE_CLONES void addRows(float* __restrict d, const float* a, const floa
 // in the processor's cache however wide the picture is.
 constexpr int kTileColumns = 256;
 
-// Convolves a w x h picture with the mask, borders extended by their edge
-// pixels. row(y, x, n, dst) writes the premultiplied pixels x .. x + n - 1 of
-// row y into dst (4 floats per pixel); out(y, x, n, acc) receives the result
-// for the same span. Rows are processed in parallel, each chunk of rows in
-// tiles of columns; every worker keeps the source rows of its tile in a ring,
-// so that each source pixel is converted once per chunk.
-template <class RowFn, class OutFn>
+// Convolves a w x h picture of C floats a pixel with the mask. row(p, x, n,
+// dst) writes the pixels x .. x + n - 1 of row p into dst, where p and x may
+// lie up to the mask's reach outside the picture: the provider decides what
+// lies there. out(y, x, n, acc) receives the result for pixels x .. x + n - 1
+// of row y. Rows are processed in parallel, each chunk of rows in tiles of
+// columns; every worker keeps the source rows of its tile in a ring, so that
+// each source pixel is converted once per chunk.
+template <int C, class RowFn, class OutFn>
 void convolve(int w, int h, const SquareMask& m, RowFn&& row, OutFn&& out)
 {
     const int R = m.reach;
     const int tiles = (w + kTileColumns - 1) / kTileColumns;
     const int tileW = (w + tiles - 1) / tiles;
-    const size_t pw = 4 * size_t(tileW + 2 * R); // floats per padded tile row
+    const size_t pw = C * size_t(tileW + 2 * R); // floats per padded tile row
     const int ringRows = 2 * R + 1;
     const std::vector<Term> ts = terms(m);
     std::vector<bool> usedDy(size_t(R) + 1, false);
@@ -238,42 +239,31 @@ void convolve(int w, int h, const SquareMask& m, RowFn&& row, OutFn&& out)
     parallelFor(h, 8, [&](int begin, int end) {
         std::vector<float> ring(size_t(ringRows) * pw);
         std::vector<float> pairs(size_t(R) * pw); // vertical pair sums for dy = 1..R
-        std::vector<float> acc(4 * size_t(tileW));
+        std::vector<float> acc(C * size_t(tileW));
         std::vector<const float*> rows(size_t(R) + 1); // first pixel of the tile for each dy
         std::vector<RowTerm> rt(ts.size());
         for (int x0 = 0; x0 < w; x0 += tileW) {
             const int n = std::min(tileW, w - x0);
-            // Padded pixels x0 - R .. x0 + n + R - 1; those outside the
-            // picture repeat its edge.
-            const int lo = std::max(0, x0 - R), hi = std::min(w, x0 + n + R);
-            const int before = lo - (x0 - R), after = x0 + n + R - hi;
-            // Logical row p (begin - R <= p < end + R) lives in ring slot p mod ringRows.
+            // Logical row p (begin - R <= p < end + R) lives in ring slot p mod
+            // ringRows and holds the padded pixels x0 - R .. x0 + n + R - 1.
             auto slot = [&](int p) { return &ring[size_t((p - begin + R) % ringRows) * pw]; };
-            auto fill = [&](int p) {
-                float* d = slot(p);
-                row(std::clamp(p, 0, h - 1), lo, hi - lo, d + 4 * before);
-                const v4f first = load(d + 4 * before), last = load(d + 4 * (before + hi - lo - 1));
-                for (int i = 0; i < before; ++i)
-                    store(d + 4 * i, first);
-                for (int i = 0; i < after; ++i)
-                    store(d + 4 * (before + hi - lo + i), last);
-            };
-            const int span = 4 * (n + 2 * R);
+            auto fill = [&](int p) { row(p, x0 - R, n + 2 * R, slot(p)); };
+            const int span = C * (n + 2 * R);
             for (int p = begin - R; p < begin + R; ++p)
                 fill(p);
             for (int y = begin; y < end; ++y) {
                 fill(y + R);
-                rows[0] = slot(y) + 4 * R;
+                rows[0] = slot(y) + C * R;
                 for (int dy = 1; dy <= R; ++dy) {
                     if (!usedDy[size_t(dy)])
                         continue;
                     float* v = &pairs[size_t(dy - 1) * pw];
                     addRows(v, slot(y - dy), slot(y + dy), span);
-                    rows[size_t(dy)] = v + 4 * R;
+                    rows[size_t(dy)] = v + C * R;
                 }
                 for (size_t i = 0; i < ts.size(); ++i)
-                    rt[i] = {rows[size_t(ts[i].dy)] - 4 * ts[i].dx, rows[size_t(ts[i].dy)] + 4 * ts[i].dx, ts[i].w};
-                accumulateRow(acc.data(), 4 * n, rt.data(), int(rt.size()));
+                    rt[i] = {rows[size_t(ts[i].dy)] - C * ts[i].dx, rows[size_t(ts[i].dy)] + C * ts[i].dx, ts[i].w};
+                accumulateRow(acc.data(), C * n, rt.data(), int(rt.size()));
                 out(y, x0, n, acc.data());
             }
         }
@@ -289,10 +279,61 @@ Bitmap directOf(const Bitmap& src, const SquareMask& m)
 {
     const int W = src.width(), H = src.height();
     Bitmap out = detail::unfilledPicture(W, H); // every pixel is written below
-    convolve(
-        W, H, m, [&](int y, int x, int n, float* d) { premultiplyRow(d, src.row(y) + x, n); },
-        [&](int y, int x, int n, const float* acc) { unpremultiplyRow(out.row(y) + x, acc, n); });
+    // Rows and columns outside the picture repeat its edge.
+    auto row = [&](int p, int x, int n, float* d) {
+        const Pixel* s = src.row(std::clamp(p, 0, H - 1));
+        const int lo = std::max(0, x), hi = std::min(W, x + n);
+        const int before = lo - x, after = x + n - hi;
+        premultiplyRow(d + 4 * before, s + lo, hi - lo);
+        const v4f first = load(d + 4 * before), last = load(d + 4 * (before + hi - lo - 1));
+        for (int i = 0; i < before; ++i)
+            store(d + 4 * i, first);
+        for (int i = 0; i < after; ++i)
+            store(d + 4 * (before + hi - lo + i), last);
+    };
+    convolve<4>(W, H, m, row,
+                [&](int y, int x, int n, const float* acc) { unpremultiplyRow(out.row(y) + x, acc, n); });
     return out;
+}
+
+// n levels as floats, and floats rounded back to levels the way
+// unpremultiplyRow rounds alpha (below 0.5 a level stays 0).
+CORVANE_WIDE_CLONES void levelsToFloats(float* d, const uint8_t* s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = s[i];
+}
+
+CORVANE_WIDE_CLONES void floatsToLevels(uint8_t* d, const float* s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        float q = s[i] + 0.5f;
+        q = q < 0.f ? 0.f : q;
+        q = q > 255.f ? 255.f : q;
+        d[i] = uint8_t(q);
+    }
+}
+
+// The smallest rectangle holding every level above 0.
+QRect inkBox(const QImage& plane)
+{
+    int top = plane.height(), bottom = -1, left = plane.width(), right = -1;
+    for (int y = 0; y < plane.height(); ++y) {
+        const uchar* s = plane.constScanLine(y);
+        int x = 0;
+        while (x < plane.width() && !s[x])
+            ++x;
+        if (x == plane.width())
+            continue;
+        int last = plane.width() - 1;
+        while (!s[last])
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, x);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
@@ -313,6 +354,56 @@ Bitmap blurAt(const Bitmap& src, double rho, BlurStyle style)
 Bitmap RadialBlur(const Bitmap& src, double radius, BlurStyle style)
 {
     return blurAt(src, style == BlurStyle::Precise ? radius / 10 : radius, style);
+}
+
+QImage BlurLevels(const QImage& plane, const QRect& window, double radius, BlurStyle style)
+{
+    QImage out(window.size(), QImage::Format_Alpha8);
+    if (out.isNull())
+        return out;
+    out.fill(0);
+    const QImage levels = plane.format() == QImage::Format_Alpha8 ? plane : plane.convertToFormat(QImage::Format_Alpha8);
+    const QRect ink = inkBox(levels);
+    if (ink.isEmpty())
+        return out;
+    uchar* bits = out.bits(); // taken before any thread writes to it
+    const qsizetype stride = out.bytesPerLine();
+    const double rho = style == BlurStyle::Precise ? radius / 10 : radius;
+    if (!(rho > 0)) { // the levels themselves
+        const QRect part = ink & window;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::memcpy(bits + qsizetype(y - window.y()) * stride + (part.left() - window.x()),
+                        levels.constScanLine(y) + part.left(), size_t(part.width()));
+        return out;
+    }
+    const SquareMask m = makeMask(style, std::min(rho, double(detail::kMaxFftReach)));
+    const int R = m.reach;
+    // Only the ink within reach of the window counts, and only the window's
+    // pixels within reach of that ink can be lit.
+    const QRect content = ink & window.adjusted(-R, -R, R, R);
+    if (content.isEmpty())
+        return out;
+    const QRect target = content.adjusted(-R, -R, R, R) & window;
+    // One channel of four: a quarter of the picture's cost.
+    const double direct = directCost(target.width(), target.height(), terms(m).size()) / 4;
+    if (R > 0 && direct > detail::fftConvolveLevelsCost(content.size(), target.size(), R) &&
+        detail::fftConvolveLevels(levels, content, target, m, bits, stride, window.topLeft()))
+        return out;
+    // Tap by tap over the target, the levels beyond the content 0.
+    convolve<1>(
+        target.width(), target.height(), m,
+        [&](int p, int x, int n, float* d) {
+            std::fill(d, d + n, 0.f);
+            const int y = target.y() + p, x0 = target.x() + x;
+            const int lo = std::max(x0, content.left()), hi = std::min(x0 + n, content.right() + 1);
+            if (y >= content.top() && y <= content.bottom() && lo < hi)
+                levelsToFloats(d + (lo - x0), levels.constScanLine(y) + lo, hi - lo);
+        },
+        [&](int y, int x, int n, const float* acc) {
+            floatsToLevels(bits + qsizetype(target.y() - window.y() + y) * stride + (target.x() - window.x() + x),
+                           acc, n);
+        });
+    return out;
 }
 
 SquareMask detail::blurMask(BlurStyle style, double rho) { return makeMask(style, rho); }

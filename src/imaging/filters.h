@@ -2,6 +2,8 @@
 
 #include "imaging/bitmap.h"
 
+#include <QImage>
+#include <QRect>
 #include <QStringList>
 
 #include <optional>
@@ -40,6 +42,16 @@ std::optional<BlurStyle> blurStyleFromText(const QString& text);
 // the radius. A radius of 0 or less copies the picture. Large radii (up to
 // 1000 pixels are taken) cost about as much as medium ones.
 Bitmap RadialBlur(const Bitmap& src, double radius, BlurStyle style);
+// One plane of levels (QImage::Format_Alpha8; other formats are converted)
+// blurred with the mask of the style at the radius, as RadialBlur blurs
+// alpha, except that every level outside the plane counts as 0: the levels
+// over `window` (plane coordinates; it may reach beyond the plane) as a
+// Format_Alpha8 picture of the window's size, within the same bound of the
+// exact average. A picture of one colour, with these levels as its alpha and
+// 0 all along its edges, blurs with RadialBlur to that colour with these
+// levels (within that bound) wherever they are above 0: blurring the plane
+// costs about a quarter as much.
+QImage BlurLevels(const QImage& plane, const QRect& window, double radius, BlurStyle style);
 // The radial falloff blur at an exact radius (what "Precise" applies after
 // dividing by ten); "Smooth" is PreciseBlur(src, 0.3).
 Bitmap PreciseBlur(const Bitmap& src, double radius);

@@ -1,10 +1,12 @@
 #include "designers/text_layer.h"
 #include "designers/text_picture.h"
+#include "imaging/filters.h"
 
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,75 @@ TEST(TextPicture, BlurSpreadsTheShadowByItsRadius)
                         QSize(fm.horizontalAdvance("Blur") + 2 * r, fm.height() + 2 * r));
         EXPECT_TRUE(own.contains(box)) << r;
         EXPECT_LT(maxAlpha(blurred), 255) << r;
+    }
+}
+
+TEST(TextPicture, ShadowMatchesTheWholePictureBlurred)
+{
+    // The shadow drawn the long way: the text's coverage in the shadow colour
+    // at (r, r) of its own (cw + 2r) x (ch + 2r) picture, that whole picture
+    // blurred with the "Fast" radial blur and laid at its place. The shadow
+    // picture must agree within a level of alpha, keep the colour exact and
+    // light nothing outside the blurred picture's own rectangle.
+    struct Case {
+        QSize size;
+        QString text;
+        int fontSize;
+        bool italic;
+        int r;
+        Pixel color;
+        QPoint offset;
+    };
+    const Case cases[] = {
+        {kOverlay, "Sharp", 40, false, 0, Pixel(20, 40, 200, 90), {3, 4}},
+        {kOverlay, "jaj", 120, true, 1, Pixel(0, 0, 0), {0, 0}}, // the letters reach the picture's edges
+        {kOverlay, "Preview", 30, false, 5, Pixel(250, 120, 10, 255), {6, 6}},
+        {kOverlay, "Preview", 120, false, 30, Pixel(10, 200, 90, 128), {-20, 15}},
+        {kOverlay, "Preview", 30, false, 100, Pixel(0, 0, 0, 255), {6, 6}},
+        {kOverlay, "Corvane Preview", 120, false, 100, Pixel(90, 60, 30, 200), {40, -30}},
+        {QSize(160, 40), "Wider than the picture", 40, true, 5, Pixel(255, 255, 255, 1), {-7, 2}},
+        {QSize(160, 40), "Wider than the picture", 40, false, 30, Pixel(200, 0, 100, 255), {90, 0}},
+        {QSize(160, 40), "Wide", 20, false, 100, Pixel(0, 0, 255, 60), {0, -25}},
+    };
+    for (const Case& c : cases) {
+        QFont font = designerFont(kDefaultFontFace, c.fontSize, false, c.italic);
+        const QFontMetrics fm(font);
+        const int cw = fm.horizontalAdvance(c.text), ch = fm.height();
+        QImage coverage(cw + 2 * c.r, ch + 2 * c.r, QImage::Format_Alpha8);
+        coverage.fill(0);
+        {
+            QPainter p(&coverage);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setFont(font);
+            p.setPen(QColor(0, 0, 0));
+            p.drawText(QPointF(c.r, c.r + fm.ascent()), c.text);
+        }
+        Bitmap own(coverage.width(), coverage.height());
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                if (const int a = (coverage.constScanLine(y)[x] * c.color.a + 127) / 255)
+                    own.setPixel(x, y, Pixel(c.color.r, c.color.g, c.color.b, uint8_t(a)));
+        const Bitmap blurred = c.r > 0 ? RadialBlur(own, c.r, BlurStyle::Fast) : own;
+        const QPoint corner = ShadowTextOrigin(c.size, c.text, font) + c.offset - QPoint(c.r, c.r);
+        const Bitmap want = blurred.copy(QRect(-corner, c.size));
+        const QRect reach = QRect(corner, blurred.size());
+
+        const Bitmap got = ShadowPicture(c.size, ShadowText{c.text, font, Pixel::transparent(), c.color, c.offset, c.r});
+        const std::string label = c.text.toStdString() + " " + std::to_string(c.fontSize) + " r " + std::to_string(c.r);
+        ASSERT_EQ(got.size(), c.size) << label;
+        int lit = 0;
+        for (int y = 0; y < c.size.height(); ++y)
+            for (int x = 0; x < c.size.width(); ++x) {
+                const Pixel g = got.pixel(x, y), w = want.pixel(x, y);
+                ASSERT_NEAR(g.a, w.a, 1) << label << " at " << x << "," << y;
+                if (g.a == 0)
+                    continue;
+                ++lit;
+                ASSERT_EQ(Pixel(g.r, g.g, g.b), Pixel(c.color.r, c.color.g, c.color.b)) << label << " at " << x << "," << y;
+                ASSERT_TRUE(reach.contains(x, y)) << label << " at " << x << "," << y;
+            }
+        EXPECT_GT(lit, 0) << label;
     }
 }
 

@@ -199,6 +199,45 @@ TEST(Filters, BlurStylesFollowTheirMasksAtEveryRadius)
     EXPECT_EQ(offBound(Smooth(photo), smooth), "");
 }
 
+TEST(Filters, BlurLevelsCountNothingOutsideThePlane)
+{
+    // A plane of levels with holes and ink on its edges, blurred over windows
+    // that hold its whole reach, lie inside it, cut across it or lie partly
+    // beyond it: the exact alpha of the plane set in zeros wide enough that
+    // the blur never meets their edges. Small radii go tap by tap, larger
+    // ones through the transform.
+    const int w = 60, h = 40;
+    const Bitmap photo = test::photoLike(w, h, 3);
+    QImage plane(w, h, QImage::Format_Alpha8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            plane.scanLine(y)[x] = (x + 2 * y) % 7 == 0 ? 0 : photo.pixel(x, y).g;
+    for (int r : {2, 12, 30}) {
+        const int pad = r + 2;
+        Bitmap padded(w + 2 * pad, h + 2 * pad);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                padded.setPixel(x + pad, y + pad, Pixel(0, 0, 0, plane.constScanLine(y)[x]));
+        const std::vector<Exact> exact = exactBlur(padded, r + 1, styleWeight(BlurStyle::Fast, r));
+        for (const QRect window : {QRect(-pad, -pad, w + 2 * pad, h + 2 * pad), QRect(5, 4, 9, 6),
+                                   QRect(-pad, 8, w + 2 * pad, 2), QRect(-r - 9, -r - 9, 14, 14)}) {
+            const QImage got = BlurLevels(plane, window, r, BlurStyle::Fast);
+            ASSERT_EQ(got.size(), window.size());
+            for (int y = window.top(); y <= window.bottom(); ++y)
+                for (int x = window.left(); x <= window.right(); ++x) {
+                    const QPoint at(x + pad, y + pad);
+                    const double want = QRect(QPoint(0, 0), padded.size()).contains(at)
+                                            ? exact[size_t(at.y()) * size_t(padded.width()) + size_t(at.x())].a
+                                            : 0.0;
+                    const int level = got.constScanLine(y - window.top())[x - window.left()];
+                    const bool whole = std::fabs(want - std::round(want)) < 1e-6;
+                    ASSERT_TRUE(std::fabs(level - want) <= 2 && (!whole || level == std::lround(want)))
+                        << "r " << r << " at " << x << "," << y << ": " << level << " against " << want;
+                }
+        }
+    }
+}
+
 TEST(Filters, BlurTilesJoinSeamlessly)
 {
     // Pictures longer than the largest transform, so that they are cut into
