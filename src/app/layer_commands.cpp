@@ -187,6 +187,7 @@ bool PreviewDrag::move(Document& doc, int selected, bool ctrl, bool leftButton, 
 {
     LayeredBitmap& layers = doc.DocumentLayers;
     const bool step = ctrl && leftButton && layers.isValidIndex(selected) && doc.entry(selected).checked;
+    m_composedAhead = false;
     if (!step) {
         layers.releaseRanges();
         doc.PreviewOverlay.releaseRanges();
@@ -197,11 +198,15 @@ bool PreviewDrag::move(Document& doc, int selected, bool ctrl, bool leftButton, 
     // The overlay's big layers never change during a drag; only the small
     // avatar on top stays live.
     LayeredBitmap& overlay = doc.PreviewOverlay;
-    if (overlay.frozenRangeCount() == 0)
+    if (overlay.frozenRangeCount() == 0) {
         overlay.freezeAround(overlay.layerCount() - 1);
-    if (m_frozen != selected || layers.frozenRangeCount() == 0) {
+        m_composedAhead = overlay.frozenRangeCount() > 0;
+    }
+    const int held = layers.frozenRangeCount();
+    if (m_frozen != selected || held == 0) {
         layers.freezeAround(selected);
         m_frozen = selected;
+        m_composedAhead = m_composedAhead || held > 0 || layers.frozenRangeCount() > 0;
     }
     layers.setLayerOffset(selected, at + (p - m_last));
     m_last = p;

@@ -78,10 +78,15 @@ public:
     // Returns true when the move was a drag step.
     bool move(Document& doc, int selected, bool ctrl, bool leftButton, QPoint p);
     QPoint lastPoint() const { return m_last; }
+    // Whether the last move composed the copies anew: a preview composed
+    // before then may round differently where the copies lie, so it is
+    // composed whole once more.
+    bool composedAhead() const { return m_composedAhead; }
 
 private:
     QPoint m_last;
     int m_frozen = -1; // the layer the stack keeps pre-composed copies around
+    bool m_composedAhead = false;
 };
 
 } // namespace corvane

@@ -100,15 +100,16 @@ TZone::TZone(TMainForm* form, QWidget* parent) : QWidget(parent), m_form(form)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TZone::paintEvent(QPaintEvent*)
+void TZone::paintEvent(QPaintEvent* e)
 {
-    const Bitmap& surface = m_form->redrawSurface();
+    const QRect exposed = e->rect();
+    const Bitmap& surface = m_form->updateSurface(exposed);
     // The composed preview is opaque (it starts from the page colour), so it
     // is handed over as RGB32 without a copy: a plain blit, no alpha work.
     const QImage opaque(surface.image().constBits(), surface.width(), surface.height(),
                         surface.image().bytesPerLine(), QImage::Format_RGB32);
     QPainter p(this);
-    p.drawImage(0, 0, opaque);
+    p.drawImage(exposed.topLeft(), opaque, exposed);
 }
 
 void TZone::mousePressEvent(QMouseEvent* e)
@@ -753,13 +754,33 @@ QString TMainForm::statusPanel(int panel) const
     return panel >= 0 && panel < 3 ? m_panels[panel]->text() : QString();
 }
 
-void TMainForm::repaintZone() { Zone->update(); }
+void TMainForm::repaintZone()
+{
+    m_surfaceStale = true;
+    Zone->update();
+}
 
 void TMainForm::ZoneRedraw(Bitmap& surface) { corvane::ZoneRedraw(*m_doc, surface, TextOverlay); }
 
 const Bitmap& TMainForm::redrawSurface()
 {
     ZoneRedraw(m_surface);
+    m_surfaceStale = false;
+    m_dragArea = QRect();
+    m_composedArea = m_surface.rect();
+    return m_surface;
+}
+
+const Bitmap& TMainForm::updateSurface(const QRect& exposed)
+{
+    // Any other repaint (the window uncovered, say) composes everything, as
+    // a surface kept from before cannot tell what else changed meanwhile.
+    if (m_surfaceStale || m_dragArea.isEmpty() || !m_dragArea.contains(exposed) ||
+        m_surface.size() != m_doc->layout().preview)
+        return redrawSurface();
+    corvane::ZoneRedraw(*m_doc, m_surface, TextOverlay, m_dragArea);
+    m_composedArea = m_dragArea.intersected(m_surface.rect());
+    m_dragArea = QRect();
     return m_surface;
 }
 
@@ -865,13 +886,25 @@ void TMainForm::ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mo
     const bool dragStep = ctrl && left && m_doc->DocumentLayers.isValidIndex(selected) && m_doc->entry(selected).checked;
     if (dragStep && !history().inStep())
         history().begin(tr("Move Layer"));
+    const QPoint from = m_doc->DocumentLayers.isValidIndex(selected) ? m_doc->DocumentLayers.layerOffset(selected) : QPoint();
     const bool moved = m_drag.move(*m_doc, selected, ctrl, left, p);
     if (!moved && history().inStep())
         history().end();
     if (moved) {
         Zone->setCursor(Qt::SizeAllCursor);
-        setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(selected)));
-        repaintZone();
+        const QPoint to = m_doc->DocumentLayers.layerOffset(selected);
+        setStatusPanel(2, positionText(to));
+        if (m_drag.composedAhead()) {
+            repaintZone();
+        } else {
+            // Only where the layer was and where it is now.
+            const QRect area =
+                movedLayerArea(m_doc->DocumentLayers.layerBitmap(selected).size(), from, to).intersected(Zone->rect());
+            if (!area.isEmpty()) {
+                m_dragArea |= area;
+                Zone->update(area);
+            }
+        }
     } else {
         Zone->setCursor(Qt::ArrowCursor);
     }

@@ -136,6 +136,12 @@ public:
     void ZoneRedraw(Bitmap& surface);
     // The same into the window's own surface, kept between repaints.
     const Bitmap& redrawSurface();
+    // Brings the window's surface up to date for a repaint of `exposed`: only
+    // the area a drag changed when that is all that changed and it holds
+    // `exposed`, otherwise the whole preview.
+    const Bitmap& updateSurface(const QRect& exposed);
+    // The rectangle the last update composed.
+    QRect lastComposedArea() const { return m_composedArea; }
     // Window caption from the document.
     void refreshCaption();
 
@@ -335,6 +341,9 @@ private:
     std::unique_ptr<Document> m_doc;
     PreviewDrag m_drag;
     Bitmap m_surface;
+    bool m_surfaceStale = true; // anything but a drag changed since the surface was composed
+    QRect m_dragArea;           // what the drag steps since then changed
+    QRect m_composedArea;
     QLabel* m_panels[3] = {};
     QString m_templatesFolder;
     QString m_lastCoverFile;  // the picture the cover was last loaded from ("Reload")

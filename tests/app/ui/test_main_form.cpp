@@ -1,6 +1,7 @@
 #include "app/ui/main_form.h"
 
 #include "app/cover_commands.h"
+#include "app/preview.h"
 #include "ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
@@ -407,6 +408,41 @@ TEST_F(MainForm, CtrlDragMovesTheSelectedLayer)
     form.ZoneMouseMove(Qt::LeftButton, Qt::ControlModifier, QPoint(300, 300));
     EXPECT_EQ(doc().DocumentLayers.layerOffset(0), QPoint(40, -12));
     EXPECT_EQ(form.Zone->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A drag step repaints only the rectangle the layer left and entered; the
+// preview then reads exactly as one composed whole.
+TEST_F(MainForm, DragRepaintsOnlyTheMovedAreaAndMatchesAWholeComposition)
+{
+    loadCover(test::photoLike(520, 260, 1));
+    doc().addLayer(test::photoLike(200, 120, 2, 150), QPoint(30, 40), 255, "a", "a", ImageLayer);
+    doc().addLayer(test::photoLike(90, 70, 3, 200), QPoint(100, 80), 255, "moved", "moved", ImageLayer);
+    doc().addLayer(test::photoLike(300, 90, 4, 120), QPoint(60, 120), 200, "b", "b", ImageLayer);
+    form.refreshLayerList();
+    form.selectEntry(2);
+    form.updateSurface(form.Zone->rect());
+
+    form.ZoneMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+    QPoint at(0, 0), offset(100, 80);
+    // The first step composes the layers around ahead and so repaints all.
+    const QPoint steps[] = {{3, 2}, {1, 0}, {-20, 7}, {0, -1}, {400, 300}, {-60, -45}, {-500, -10}, {2, 2}};
+    bool first = true;
+    for (QPoint step : steps) {
+        at += step;
+        form.ZoneMouseMove(Qt::LeftButton, Qt::ControlModifier, at);
+        const QRect moved = QRect(offset, QSize(90, 70)).united(QRect(offset + step, QSize(90, 70)));
+        offset += step;
+        const Bitmap& surface = form.updateSurface(moved.intersected(form.Zone->rect()));
+        EXPECT_EQ(form.lastComposedArea(), first ? surface.rect() : moved.intersected(surface.rect())) << at.x();
+        EXPECT_EQ(surface, composePreview(doc(), form.TextOverlay)) << at.x() << "," << at.y();
+        first = false;
+    }
+    EXPECT_EQ(doc().DocumentLayers.layerOffset(2), offset);
+    // A repaint of anything beyond what the drag changed composes all.
+    form.ZoneMouseMove(Qt::LeftButton, Qt::ControlModifier, at + QPoint(1, 1));
+    form.updateSurface(form.Zone->rect());
+    EXPECT_EQ(form.lastComposedArea(), form.Zone->rect());
+    form.ZoneMouseUp();
 }
 
 TEST_F(MainForm, SliceFilterRestoreAndExport)
