@@ -243,7 +243,18 @@ CORVANE_AVX512 inline void overRow(Pixel* d, const Pixel* s, int n, int opacity,
         L = {loadLut(T.eLo),    loadLut(T.eHiSigned), loadLut(T.loBase), loadLut(T.loSteps),
              loadLut(T.hiBase), loadLut(T.hiStep1),   loadLut(T.hiStep2)};
     }
+    // Whole blocks stored on 64-byte boundaries: a store across two cache
+    // lines costs about twice one within a line, and rows of most widths do
+    // not start on a boundary (550 pixels are 2200 bytes).
     int i = 0;
+    const uintptr_t misaligned = reinterpret_cast<uintptr_t>(d) & 63;
+    if (misaligned && misaligned % sizeof(Pixel) == 0) {
+        const int head = int((64 - misaligned) / sizeof(Pixel));
+        if (n >= head + 16) {
+            overBlock<Linear, true>(d, s, head, opacity, scalar, L, ix);
+            i = head;
+        }
+    }
     for (; i + 16 <= n; i += 16)
         overBlock<Linear, false>(d + i, s + i, 16, opacity, scalar, L, ix);
     if (i < n)

@@ -1,13 +1,10 @@
 #include "imaging/layered_bitmap.h"
 
+#include "imaging/mapped_bitmap.h"
 #include "imaging/parallel.h"
 
 #include <algorithm>
 #include <stdexcept>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 namespace corvane {
 
@@ -450,45 +447,12 @@ std::vector<DrawItem> planItems(const LayeredBitmap& stack, int first, int last,
 
 } // namespace
 
-namespace {
-
-// A transparent picture whose memory is mapped in one go: a large picture
-// touched page by page costs a fault per page, many times the drawing
-// itself in a virtual machine. Falls back to an ordinary picture.
-Bitmap transparentPicture(int width, int height)
-{
-    const qsizetype bytesPerLine = qsizetype(width) * qsizetype(sizeof(Pixel));
-    const size_t bytes = size_t(bytesPerLine) * size_t(height);
-#ifdef Q_OS_LINUX
-    if (bytes >= (size_t(1) << 20)) {
-        void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (mapped != MAP_FAILED) {
-            struct Mapping {
-                void* address;
-                size_t length;
-            };
-            return Bitmap(QImage(
-                static_cast<uchar*>(mapped), width, height, bytesPerLine, QImage::Format_ARGB32,
-                [](void* info) {
-                    const auto* m = static_cast<Mapping*>(info);
-                    munmap(m->address, m->length);
-                    delete m;
-                },
-                new Mapping{mapped, bytes}));
-        }
-    }
-#endif
-    return Bitmap(width, height);
-}
-
-} // namespace
-
 Bitmap FlattenStack(const LayeredBitmap& stack, const QRect& rIn, int first, int last)
 {
     const QRect r = rIn.isNull() ? stack.rect() : rIn;
     if (r.width() <= 0 || r.height() <= 0)
         return Bitmap();
-    Bitmap out = transparentPicture(r.width(), r.height());
+    Bitmap out = zeroedBitmap(r.size(), true);
     const int n = stack.layerCount();
     first = std::max(first, 0);
     last = last < 0 ? n - 1 : std::min(last, n - 1);
