@@ -1,11 +1,15 @@
 #include "imaging/mapped_bitmap.h"
 
+#include "imaging/page_memory.h"
+
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace corvane {
 
@@ -15,6 +19,12 @@ Bitmap zeroedBitmap(QSize size, bool drawnAllOver)
     const size_t bytes = size_t(bytesPerLine) * size_t(std::max(0, size.height()));
     if (size.isEmpty())
         return Bitmap();
+    if (drawnAllOver && bytes >= kLargeBlockBytes) {
+        PageBlock block(bytes);
+        if (!block.isZeroed())
+            std::memset(block.data(), 0, bytes);
+        return std::move(block).toBitmap(size.width(), size.height());
+    }
 #ifdef Q_OS_LINUX
     void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | (drawnAllOver ? MAP_POPULATE : 0), -1, 0);

@@ -11,7 +11,10 @@ namespace corvane {
 // that a picture never drawn on (the blank cover) or drawn on in part (the
 // avatar frame) costs only the pages used. Each page mapped on its own costs
 // more than clearing it, several times more in a virtual machine; a picture
-// drawn all over at once (`drawnAllOver`) has its pages mapped in one go.
+// drawn all over at once (`drawnAllOver`, a flattened stack) has its pages
+// mapped in one go, a large one in 2 MiB pages where the system offers them
+// (see page_memory.h): writing 48 MB of 4 KiB pages mapped ahead measured
+// 25 times slower than the same in large pages.
 Bitmap zeroedBitmap(QSize size, bool drawnAllOver);
 
 } // namespace corvane

@@ -32,6 +32,9 @@ public:
 
     uint8_t* data() const { return static_cast<uint8_t*>(m_data); }
     size_t size() const { return m_size; }
+    // Whether the block was taken straight from the system, which hands it
+    // out zeroed.
+    bool isZeroed() const { return m_mappedLength != 0; }
 
     // A picture over the first width x height pixels of the block (which must
     // hold them), owning it from now on: this object is left empty.
