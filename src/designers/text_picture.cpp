@@ -77,9 +77,10 @@ QImage shadowLevels(QImage coverage, uint8_t alpha)
 {
     if (alpha == 255)
         return coverage;
+    const int w = coverage.width();
     for (int y = 0; y < coverage.height(); ++y) {
         uchar* m = coverage.scanLine(y);
-        for (int x = 0; x < coverage.width(); ++x)
+        for (int x = 0; x < w; ++x)
             m[x] = uchar((m[x] * uint32_t(alpha) + 127) / 255);
     }
     return coverage;
@@ -89,10 +90,11 @@ QImage shadowLevels(QImage coverage, uint8_t alpha)
 Bitmap maskPicture(const QImage& levels, Pixel color)
 {
     Bitmap out(QImage(levels.size(), QImage::Format_ARGB32)); // every pixel is written below
+    const int w = levels.width();
     for (int y = 0; y < levels.height(); ++y) {
         const uchar* m = levels.constScanLine(y);
         Pixel* d = out.row(y);
-        for (int x = 0; x < levels.width(); ++x)
+        for (int x = 0; x < w; ++x)
             d[x] = m[x] ? Pixel(color.r, color.g, color.b, m[x]) : Pixel::transparent();
     }
     return out;

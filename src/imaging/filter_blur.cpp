@@ -317,15 +317,16 @@ CORVANE_WIDE_CLONES void floatsToLevels(uint8_t* d, const float* s, int n)
 // The smallest rectangle holding every level above 0.
 QRect inkBox(const QImage& plane)
 {
-    int top = plane.height(), bottom = -1, left = plane.width(), right = -1;
-    for (int y = 0; y < plane.height(); ++y) {
+    const int w = plane.width(), h = plane.height();
+    int top = h, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y) {
         const uchar* s = plane.constScanLine(y);
         int x = 0;
-        while (x < plane.width() && !s[x])
+        while (x < w && !s[x])
             ++x;
-        if (x == plane.width())
+        if (x == w)
             continue;
-        int last = plane.width() - 1;
+        int last = w - 1;
         while (!s[last])
             --last;
         top = std::min(top, y);
