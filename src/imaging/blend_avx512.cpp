@@ -231,8 +231,38 @@ CORVANE_AVX512 inline void overBlock(Pixel* d, const Pixel* s, int count, int op
         _mm512_storeu_si512(d, out);
 }
 
+// A block whose pixels are all left alone or copied (what an opaque layer
+// mostly holds), done without tables; false, with nothing written, when a
+// pixel needs blending.
+template <bool Tail>
+CORVANE_AVX512 inline bool plainBlock(Pixel* d, const Pixel* s, int count, int opacity)
+{
+    const __mmask16 in = Tail ? __mmask16((1u << count) - 1) : __mmask16(0xFFFF);
+    const __m512i S = Tail ? _mm512_maskz_loadu_epi32(in, s) : _mm512_loadu_si512(s);
+    const __m512i a = scaledAlpha(S, opacity, _mm512_set1_epi32(opacity + 1));
+    const __mmask16 none = _mm512_cmpeq_epi32_mask(a, _mm512_setzero_si512());
+    const __mmask16 full = _mm512_cmpeq_epi32_mask(a, _mm512_set1_epi32(255));
+    if (__mmask16(none | full) != 0xFFFF) // lanes outside `in` read alpha 0
+        return false;
+    if (full == 0)
+        return true;
+    if (!Tail && full == 0xFFFF) {
+        _mm512_storeu_si512(d, S);
+        return true;
+    }
+    const __m512i D = Tail ? _mm512_maskz_loadu_epi32(in, d) : _mm512_loadu_si512(d);
+    const __m512i out = _mm512_mask_mov_epi32(D, full, S);
+    if (Tail)
+        _mm512_mask_storeu_epi32(d, in, out);
+    else
+        _mm512_storeu_si512(d, out);
+    return true;
+}
+
+// The blocks of a row from pixel i on (the first `head` pixels form a block
+// of their own), with the tables at hand.
 template <bool Linear>
-CORVANE_AVX512 inline void overRow(Pixel* d, const Pixel* s, int n, int opacity, RowFn scalar)
+CORVANE_AVX512 void overRowFrom(Pixel* d, const Pixel* s, int n, int opacity, RowFn scalar, int i, int head)
 {
     GammaLuts L{};
     const Indices ix{_mm512_load_si512(kSplit1.data()),    _mm512_load_si512(kSplit2.data()),
@@ -243,22 +273,40 @@ CORVANE_AVX512 inline void overRow(Pixel* d, const Pixel* s, int n, int opacity,
         L = {loadLut(T.eLo),    loadLut(T.eHiSigned), loadLut(T.loBase), loadLut(T.loSteps),
              loadLut(T.hiBase), loadLut(T.hiStep1),   loadLut(T.hiStep2)};
     }
-    // Whole blocks stored on 64-byte boundaries: a store across two cache
-    // lines costs about twice one within a line, and rows of most widths do
-    // not start on a boundary (550 pixels are 2200 bytes).
-    int i = 0;
-    const uintptr_t misaligned = reinterpret_cast<uintptr_t>(d) & 63;
-    if (misaligned && misaligned % sizeof(Pixel) == 0) {
-        const int head = int((64 - misaligned) / sizeof(Pixel));
-        if (n >= head + 16) {
-            overBlock<Linear, true>(d, s, head, opacity, scalar, L, ix);
-            i = head;
-        }
+    if (i < head) {
+        overBlock<Linear, true>(d, s, head, opacity, scalar, L, ix);
+        i = head;
     }
     for (; i + 16 <= n; i += 16)
         overBlock<Linear, false>(d + i, s + i, 16, opacity, scalar, L, ix);
     if (i < n)
         overBlock<Linear, true>(d + i, s + i, n - i, opacity, scalar, L, ix);
+}
+
+template <bool Linear>
+CORVANE_AVX512 inline void overRow(Pixel* d, const Pixel* s, int n, int opacity, RowFn scalar)
+{
+    // Whole blocks stored on 64-byte boundaries: a store across two cache
+    // lines costs about twice one within a line, and rows of most widths do
+    // not start on a boundary (550 pixels are 2200 bytes).
+    int head = 0;
+    const uintptr_t misaligned = reinterpret_cast<uintptr_t>(d) & 63;
+    if (misaligned && misaligned % sizeof(Pixel) == 0 && n >= int((64 - misaligned) / sizeof(Pixel)) + 16)
+        head = int((64 - misaligned) / sizeof(Pixel));
+    // Up to the first block that needs blending no tables are loaded (they
+    // take more registers than there are, so loading them costs a row of an
+    // opaque layer more than copying it).
+    int i = 0;
+    if (head) {
+        if (!plainBlock<true>(d, s, head, opacity))
+            return overRowFrom<Linear>(d, s, n, opacity, scalar, 0, head);
+        i = head;
+    }
+    for (; i + 16 <= n; i += 16)
+        if (!plainBlock<false>(d + i, s + i, 16, opacity))
+            return overRowFrom<Linear>(d, s, n, opacity, scalar, i, 0);
+    if (i < n && !plainBlock<true>(d + i, s + i, n - i, opacity))
+        overRowFrom<Linear>(d, s, n, opacity, scalar, i, 0);
 }
 
 CORVANE_AVX512 void gammaOverAvx512(Pixel* d, const Pixel* s, int n, int opacity)

@@ -383,7 +383,11 @@ void drawRows(const DrawItem& it, const Target& out, const QRect& clip, int y0, 
 }
 
 // Runs the items over the clip rectangle, band by band (all items per band,
-// so the destination rows stay in cache), bands spread across threads.
+// so the destination rows stay in cache), bands spread across threads. A
+// band holds about 1 MiB of the destination: narrower bands switch between
+// the sources' rows more often than the processor's prefetching follows
+// (bands of 16 rows of a 550-pixel preview measured 1.3 to 1.5 times the
+// time of whole layers drawn one after the other).
 void runPlan(const std::vector<DrawItem>& items, Bitmap& out, const QRect& clip)
 {
     if (items.empty() || clip.isEmpty())
@@ -392,10 +396,10 @@ void runPlan(const std::vector<DrawItem>& items, Bitmap& out, const QRect& clip)
     const Target target{out.image().bits(), out.image().bytesPerLine()};
     const qint64 work = qint64(clip.width()) * clip.height() * qint64(items.size());
     const int rowsPerChunk = work < 400000 ? clip.height() : std::max(4, 16384 / std::max(1, clip.width()));
-    constexpr int kBand = 16;
+    const int band = std::max(16, (1 << 20) / std::max(1, clip.width() * int(sizeof(Pixel))));
     parallelFor(clip.height(), rowsPerChunk, [&](int b, int e) {
-        for (int y0 = clip.top() + b; y0 < clip.top() + e; y0 += kBand) {
-            const int y1 = std::min(y0 + kBand, clip.top() + e);
+        for (int y0 = clip.top() + b; y0 < clip.top() + e; y0 += band) {
+            const int y1 = std::min(y0 + band, clip.top() + e);
             for (const DrawItem& it : items)
                 drawRows(it, target, clip, y0, y1);
         }
