@@ -1,6 +1,7 @@
 #include "imaging/layered_bitmap.h"
 
 #include "imaging/mapped_bitmap.h"
+#include "imaging/page_memory.h"
 #include "imaging/parallel.h"
 
 #include <algorithm>
@@ -456,7 +457,13 @@ Bitmap FlattenStack(const LayeredBitmap& stack, const QRect& rIn, int first, int
     const QRect r = rIn.isNull() ? stack.rect() : rIn;
     if (r.width() <= 0 || r.height() <= 0)
         return Bitmap();
-    Bitmap out = zeroedBitmap(r.size(), true);
+    // A large picture in pages mapped in one go; a small one (the preview
+    // with a layer of a special mode, flattened at each repaint, or a drag's
+    // pre-composed ranges) from the heap, which hands back the memory of the
+    // one before: fresh pages for 550 x 350 pixels cost 1.3 ms here, some
+    // fifty times the heap's.
+    const size_t bytes = size_t(r.width()) * size_t(r.height()) * sizeof(Pixel);
+    Bitmap out = bytes >= kLargeBlockBytes ? zeroedBitmap(r.size(), true) : Bitmap(r.width(), r.height());
     const int n = stack.layerCount();
     first = std::max(first, 0);
     last = last < 0 ? n - 1 : std::min(last, n - 1);
