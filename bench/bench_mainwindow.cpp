@@ -2,10 +2,10 @@
 // preview repaint while a layer is Ctrl-dragged, and loading a large photo as
 // the cover and scaling it to fit (time and peak memory).
 //
-// The minimal program is this executable itself: started with
-// CORVANE_BENCH_MINIMAL_WINDOW=1 it shows an empty QWidget and leaves, before
-// the benchmark main runs. corvane is started with --quit-after-show, which
-// leaves the same way as soon as its window is shown.
+// The peer is startup_peer (bench/peers/minimal_window.cpp): a main window
+// with a menu bar and a label showing text, linking Qt Widgets only. Both it
+// and corvane are started with --quit-after-show, which leaves without
+// tearing down as soon as the window has been shown.
 #include "bench_support.h"
 
 #include "app/cover_commands.h"
@@ -20,44 +20,18 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 using namespace corvane;
 
 namespace {
-
-// ---------------------------------------------------------------- the minimal program
-
-const char* const kMinimalFlag = "CORVANE_BENCH_MINIMAL_WINDOW";
-
-struct MinimalWindow {
-    MinimalWindow()
-    {
-        if (!std::getenv(kMinimalFlag))
-            return;
-        static int argc = 1;
-        static char name[] = "minimal-window";
-        static char* argv[] = {name, nullptr};
-        QApplication app(argc, argv);
-        {
-            // Shown and left at once, exactly as corvane --quit-after-show does.
-            QWidget w;
-            w.resize(800, 500);
-            w.show();
-        }
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
-} g_minimalWindow;
 
 // ---------------------------------------------------------------- start-up
 
@@ -115,11 +89,13 @@ void BM_StartUpVsMinimalWindow(benchmark::State& state)
         state.SkipWithError("build the corvane target first");
         return;
     }
-    const QString self = QCoreApplication::applicationFilePath();
-    QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
-    plain.remove(QString::fromLatin1(kMinimalFlag));
-    QProcessEnvironment minimalEnv = plain;
-    minimalEnv.insert(QString::fromLatin1(kMinimalFlag), QStringLiteral("1"));
+    const QString peer = QStringLiteral(CORVANE_BIN_DIR "/startup_peer");
+    if (!QFileInfo::exists(peer)) {
+        state.SkipWithError("build the startup_peer target first");
+        return;
+    }
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QStringList quit{QStringLiteral("--quit-after-show")};
 
     const double loadBefore = loadAverage();
     const int runs = int(state.range(0));
@@ -127,8 +103,8 @@ void BM_StartUpVsMinimalWindow(benchmark::State& state)
     for (auto _ : state) {
         // Alternating, so that both see the same machine load.
         for (int i = 0; i < runs; ++i) {
-            const Run m = run(self, {}, minimalEnv);
-            const Run o = run(corvane, {QStringLiteral("--quit-after-show")}, plain);
+            const Run m = run(peer, quit, env);
+            const Run o = run(corvane, quit, env);
             if (m.wallMs < 0 || o.wallMs < 0) {
                 state.SkipWithError("a program did not start and leave cleanly");
                 return;
@@ -146,10 +122,11 @@ void BM_StartUpVsMinimalWindow(benchmark::State& state)
     state.counters["corvane_cpu_ms"] = median(oursCpu);
     state.counters["minimal_cpu_ms"] = median(minimalCpu);
     state.counters["cpu_ratio"] = median(oursCpu) / median(minimalCpu);
-    state.counters["load_avg"] = loadBefore;
-    state.SetLabel("medians of whole processes");
+    state.counters["load_before"] = loadBefore;
+    state.counters["load_after"] = loadAverage();
+    state.SetLabel("medians of whole processes, alternating");
 }
-BENCHMARK(BM_StartUpVsMinimalWindow)->Arg(15)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpVsMinimalWindow)->Arg(25)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- dragging
 

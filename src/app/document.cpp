@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace corvane {
 
@@ -105,7 +106,6 @@ Document::Document(const ProfileLayout& layout)
     cover.fill(m_layout.startCoverColor);
     DocumentLayers.addLayer(cover, m_layout.coverPosition, 255, kCoverCaption);
     LayerEntries.push_back(LayerEntry{kCoverCaption, CoverLayer, true});
-    drawOverlay(false); // the overlay's pictures are new and transparent
 }
 
 Document::~Document() = default;
@@ -132,10 +132,11 @@ void Document::restoreState(const DocumentState& state)
 
 void Document::makeOverlay()
 {
-    const QSize p = m_layout.preview;
-    CardOutline = zeroedBitmap(p, true); // its outline runs through every page
-    PageBitmap = zeroedBitmap(p, true);  // filled when the overlay is drawn
-    AvatarFrameBitmap = zeroedBitmap(m_layout.coverSize, false);
+    // The overlay's own pictures are made when it is first drawn.
+    CardOutline = Bitmap();
+    PageBitmap = Bitmap();
+    AvatarFrameBitmap = Bitmap();
+    m_overlayDrawn = false;
     AvatarImage = Bitmap(m_layout.avatarSize().width(), m_layout.avatarSize().height());
     AvatarUnfiltered = AvatarImage.copy();
     BlankCover = zeroedBitmap(m_layout.coverSize, false);
@@ -149,16 +150,32 @@ void Document::makeOverlay()
 
 void Document::DrawPreviewOverlay()
 {
-    drawOverlay(true);
+    m_overlayDrawn = false;
+    PreviewOverlay.setLayerOffset(3, m_layout.avatar.topLeft());
 }
 
-void Document::drawOverlay(bool clearFirst)
+const LayeredBitmap& Document::overlay() const
 {
+    if (!m_overlayDrawn) {
+        drawOverlay();
+        m_overlayDrawn = true;
+    }
+    return PreviewOverlay;
+}
+
+LayeredBitmap& Document::overlay()
+{
+    std::as_const(*this).overlay();
+    return PreviewOverlay;
+}
+
+void Document::drawOverlay() const
+{
+    const QSize p = m_layout.preview;
     // Shapes are given in pixel corners; a 1-pixel outline is centred on the edge.
     {
         Bitmap& b = PreviewOverlay.layerBitmapForEdit(0);
-        if (clearFirst)
-            b.clear();
+        b = zeroedBitmap(p, true); // its outline runs through every page
         paintRoundedRects(b, QRectF(m_layout.card), m_layout.cardRadius, [&](QPainter& p) {
             p.setPen(QPen(qcolor(m_layout.cardOutlineColor), 1.0));
             p.setBrush(Qt::NoBrush);
@@ -167,6 +184,7 @@ void Document::drawOverlay(bool clearFirst)
     }
     {
         Bitmap& b = PreviewOverlay.layerBitmapForEdit(1);
+        b = zeroedBitmap(p, true);
         b.fill(m_layout.pageColor);
         const QRectF card(m_layout.card.x(), m_layout.card.y(), m_layout.card.width() - 1,
                           m_layout.card.height() - 1);
@@ -179,8 +197,7 @@ void Document::drawOverlay(bool clearFirst)
     }
     {
         Bitmap& b = PreviewOverlay.layerBitmapForEdit(2);
-        if (clearFirst)
-            b.clear();
+        b = zeroedBitmap(m_layout.coverSize, false);
         paintRoundedRects(b, QRectF(m_layout.avatarFrame), m_layout.avatarFrameRadius, [&](QPainter& p) {
             const QPainterPath frame = roundedRect(QRectF(m_layout.avatarFrame), m_layout.avatarFrameRadius);
             p.setPen(QPen(qcolor(m_layout.avatarFrameOutline), 1.0));

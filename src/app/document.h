@@ -48,7 +48,8 @@ class Document : public DocumentState {
 public:
     // The start-up state: an empty-looking document with a light grey cover
     // photo of the layout's cover size at the layout's cover position, the
-    // entry "Cover Photo", a transparent avatar and a drawn overlay.
+    // entry "Cover Photo", a transparent avatar and an overlay drawn when it
+    // is first read.
     explicit Document(const ProfileLayout& layout = kTwitterLayout);
     ~Document();
     Document(const Document&) = delete;
@@ -74,11 +75,17 @@ public:
     // positions, opacity, names, pixels may be changed directly. "The cover
     // photo" in commands is always cover() (layer 0's bitmap).
     // Four layers drawn over the document in the preview: card outline, page
-    // (with the header window cut out), avatar frame, avatar.
-    LayeredBitmap PreviewOverlay;
-    Bitmap CardOutline;
-    Bitmap PageBitmap;
-    Bitmap AvatarFrameBitmap;
+    // (with the header window cut out), avatar frame, avatar. The pictures of
+    // the first three depend on the layout alone; they are drawn when the
+    // overlay is first read through overlay() (a document never shown never
+    // draws them), so read their pixels only through it.
+    mutable LayeredBitmap PreviewOverlay;
+    mutable Bitmap CardOutline;
+    mutable Bitmap PageBitmap;
+    mutable Bitmap AvatarFrameBitmap;
+    // PreviewOverlay with its pictures drawn.
+    const LayeredBitmap& overlay() const;
+    LayeredBitmap& overlay();
     Bitmap BlankCover; // transparent, the cover size: what a cleared cover becomes
 
     XmlDocument LayersInfoTree; // root "LayersInfo": rebuilt on save, read on open
@@ -130,8 +137,8 @@ public:
     bool hasTextSettings(const QString& layerName) const { return textSettings(layerName) != nullptr; }
 
     // ------------------------------------------------------------ whole document
-    // Redraws overlay layers 0 to 2 from the layout (the avatar frame is first
-    // cleared) and keeps layer 3 on AvatarImage at the avatar position.
+    // Overlay layers 0 to 2 are drawn again from the layout when next read,
+    // and layer 3 is kept on AvatarImage at the avatar position.
     void DrawPreviewOverlay();
     // A new document from a picture made by the new-template dialog: the cover
     // becomes the cover size, filled with `picture` repeated from (0,0); the
@@ -150,11 +157,12 @@ public:
 
 private:
     void makeOverlay();
-    // DrawPreviewOverlay; layers 0 and 2 are first cleared when `clearFirst`.
-    void drawOverlay(bool clearFirst);
+    // Draws overlay layers 0 to 2 on new pictures.
+    void drawOverlay() const;
 
     ProfileLayout m_layout;
     std::unique_ptr<DocumentHistory> m_history;
+    mutable bool m_overlayDrawn = false;
 };
 
 // True when the picture has a pixel that is not fully transparent.

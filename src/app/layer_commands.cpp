@@ -197,7 +197,7 @@ bool PreviewDrag::move(Document& doc, int selected, bool ctrl, bool leftButton, 
     const QPoint at = layers.layerOffset(selected);
     // The overlay's big layers never change during a drag; only the small
     // avatar on top stays live.
-    LayeredBitmap& overlay = doc.PreviewOverlay;
+    LayeredBitmap& overlay = doc.overlay();
     if (overlay.frozenRangeCount() == 0) {
         overlay.freezeAround(overlay.layerCount() - 1);
         m_composedAhead = overlay.frozenRangeCount() > 0;

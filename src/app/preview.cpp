@@ -22,7 +22,7 @@ void ZoneRedraw(const Document& document, Bitmap& surface, const LayeredBitmap* 
             std::fill_n(surface.row(y) + clip.left(), clip.width(), document.layout().pageColor);
     }
     DrawStack(document.DocumentLayers, surface, 0, 0, clip);
-    DrawStack(document.PreviewOverlay, surface, 0, 0, clip);
+    DrawStack(document.overlay(), surface, 0, 0, clip);
     if (textOverlay)
         DrawStack(*textOverlay, surface, 0, 0, clip);
 }

@@ -12,7 +12,7 @@ using namespace corvane;
 TEST(DocumentOverlay, PartlyCoveredOutlinePixelsKeepTheOutlineColour)
 {
     const Document d;
-    const Bitmap& outline = d.PreviewOverlay.layerBitmap(0);
+    const Bitmap& outline = d.overlay().layerBitmap(0);
     int partly = 0;
     for (int y = 0; y < outline.height(); ++y)
         for (int x = 0; x < outline.width(); ++x) {

@@ -6,6 +6,8 @@
 #include <QProxyStyle>
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -133,9 +135,12 @@ int run(QApplication& app, FontWarmUp& fonts)
     corvane::TMainForm form(std::move(document));
     form.show();
     // Used by the start-up benchmark: leave as soon as the window has been
-    // shown, before the work that showing it queues.
-    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-show")))
-        return 0;
+    // shown, before the work that showing it queues, and without tearing the
+    // window, the document and the application down (nothing is unsaved).
+    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-show"))) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return app.exec();
 }
 

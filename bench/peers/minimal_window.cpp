@@ -1,0 +1,28 @@
+// The start-up benchmark's peer: the least a Qt Widgets program of this kind
+// does before its window shows. A main window with a menu bar and a label
+// showing text, the size of ours; with --quit-after-show it leaves as soon as
+// the window has been shown, without tearing anything down, exactly as
+// corvane does. It links Qt Widgets only.
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("E&xit"), &app, &QCoreApplication::quit);
+    window.setCentralWidget(new QLabel(QStringLiteral("A minimal main window")));
+    window.resize(800, 500);
+    window.show();
+    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-show"))) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    return app.exec();
+}
