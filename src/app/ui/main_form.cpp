@@ -65,6 +65,66 @@ namespace {
 
 const QColor kWindowColor(220, 223, 227);
 
+// The bars of the window (the two toolbars and the two headers) paint their
+// light vertical gradient themselves: a style sheet on them would put every
+// button they hold through the style sheet machinery when the window is first
+// shown, a sizeable part of the start-up.
+class BarToolBar : public QToolBar {
+public:
+    explicit BarToolBar(QWidget* parent) : QToolBar(parent) { flatten(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor(0xfb, 0xfb, 0xfb));
+        g.setColorAt(1, QColor(0xdc, 0xdd, 0xe0));
+        p.fillRect(rect(), g);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QToolBar::changeEvent(event);
+        if (event->type() == QEvent::StyleChange)
+            flatten();
+    }
+
+private:
+    // No frame and no room between the buttons.
+    void flatten()
+    {
+        layout()->setContentsMargins(0, 0, 0, 0);
+        layout()->setSpacing(0);
+    }
+};
+
+class BarLabel : public QLabel {
+public:
+    BarLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+    {
+        // Room for the line along the top; the text half an 'x' in from the padding.
+        setContentsMargins(6, 1, 0, 0);
+        setIndent(fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2);
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, QColor(0x30, 0x34, 0x3a));
+        setPalette(pal);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter p(this);
+            QLinearGradient g(0, 1, 0, height());
+            g.setColorAt(0, QColor(0xf4, 0xf4, 0xf4));
+            g.setColorAt(1, QColor(0xd6, 0xd7, 0xda));
+            p.fillRect(QRect(0, 1, width(), height() - 1), g);
+            p.fillRect(QRect(0, 0, width(), 1), QColor(0xb9, 0xbc, 0xc1));
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
 void setOn(QAction* a, bool on)
 {
     if (a)
@@ -495,15 +555,11 @@ QToolButton* TMainForm::addButton(QToolBar* bar, const char* name, const QString
 
 void TMainForm::createToolbar()
 {
-    BGRAWin7ToolBar1 = new QToolBar(this);
+    BGRAWin7ToolBar1 = new BarToolBar(this);
     BGRAWin7ToolBar1->setObjectName(QStringLiteral("BGRAWin7ToolBar1"));
     BGRAWin7ToolBar1->setMovable(false);
     BGRAWin7ToolBar1->setFloatable(false);
     BGRAWin7ToolBar1->setFixedHeight(41);
-    BGRAWin7ToolBar1->setContentsMargins(4, 0, 0, 0);
-    BGRAWin7ToolBar1->setStyleSheet(QStringLiteral(
-        "QToolBar#BGRAWin7ToolBar1 { border: none; spacing: 0px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfbfb, stop:1 #dcdde0); }"));
     const QSize size(48, 32);
     NewBtn = addButton(BGRAWin7ToolBar1, "NewBtn", QStringLiteral("Make a new template"), &TMainForm::NewImageClick,
                        size);
@@ -564,14 +620,9 @@ void TMainForm::createCentral()
     Box->setWidget(contents);
     left->addWidget(Box, 1);
 
-    const QString barStyle = QStringLiteral(
-        "QLabel { color: #30343a; padding-left: 6px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f4f4, stop:1 #d6d7da);"
-        " border-top: 1px solid #b9bcc1; }");
-    LayersHeader1 = new QLabel(QStringLiteral("Hold CTRL to drag selected layer with mouse"), central);
+    LayersHeader1 = new BarLabel(QStringLiteral("Hold CTRL to drag selected layer with mouse"), central);
     LayersHeader1->setObjectName(QStringLiteral("LayersHeader1"));
     LayersHeader1->setFixedHeight(25);
-    LayersHeader1->setStyleSheet(barStyle);
     left->addWidget(LayersHeader1);
     row->addLayout(left, 1);
 
@@ -583,10 +634,9 @@ void TMainForm::createCentral()
     auto* side = new QVBoxLayout(Panel1);
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(0);
-    LayersHeader = new QLabel(QStringLiteral("Layers"), Panel1);
+    LayersHeader = new BarLabel(QStringLiteral("Layers"), Panel1);
     LayersHeader->setObjectName(QStringLiteral("LayersHeader"));
     LayersHeader->setFixedHeight(25);
-    LayersHeader->setStyleSheet(barStyle);
     side->addWidget(LayersHeader);
 
     LayerList = new QListWidget(Panel1);
@@ -603,13 +653,9 @@ void TMainForm::createCentral()
     connect(LayerList, &QListWidget::itemDoubleClicked, this, [this] { LayerListDblClick(); });
     side->addWidget(LayerList, 1);
 
-    BGRAWin7ToolBar2 = new QToolBar(Panel1);
+    BGRAWin7ToolBar2 = new BarToolBar(Panel1);
     BGRAWin7ToolBar2->setObjectName(QStringLiteral("BGRAWin7ToolBar2"));
     BGRAWin7ToolBar2->setFixedHeight(32);
-    BGRAWin7ToolBar2->setContentsMargins(4, 0, 0, 0);
-    BGRAWin7ToolBar2->setStyleSheet(QStringLiteral(
-        "QToolBar { border: none; spacing: 0px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfbfb, stop:1 #dcdde0); }"));
     const QSize size(40, 24);
     LDelete = addButton(BGRAWin7ToolBar2, "LDelete", QStringLiteral("Delete Layer"), &TMainForm::LDeleteClick, size);
     LCopy = addButton(BGRAWin7ToolBar2, "LCopy", QStringLiteral("Duplicate Layer"), &TMainForm::LCopyClick, size);
