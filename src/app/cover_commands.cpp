@@ -36,9 +36,9 @@ Bitmap templatePicture(const Document& doc, const QString& member)
 
 } // namespace
 
-bool loadCover(Document& doc, const QString& path, QString* error)
+bool loadCover(Document& doc, const QString& path, QString* error, const Progress& progress)
 {
-    const Bitmap picture = readPicture(path, error);
+    const Bitmap picture = readPicture(path, error, progress);
     if (picture.isEmpty())
         return false;
     doc.setCover(picture);
@@ -55,14 +55,16 @@ QString missingReloadMessage(const QString& path)
     return QStringLiteral("Sorry... can't find the\n\"") + path + QStringLiteral("\"");
 }
 
-ReloadOutcome reloadCover(Document& doc, const QString& lastFile, QString* error)
+ReloadOutcome reloadCover(Document& doc, const QString& lastFile, QString* error, const Progress& progress)
 {
     if (doc.CoverFromTemplate) {
         // A template's cover is its "Cover.png" member (older templates) or
         // else the cover layer's own picture.
+        reportProgress(progress, 0, 2);
         Bitmap picture = templatePicture(doc, QStringLiteral("Cover.png"));
         if (picture.isEmpty())
             picture = templatePicture(doc, QStringLiteral("Cover Photo.png"));
+        reportProgress(progress, 2, 2);
         if (picture.isEmpty()) {
             if (error)
                 *error = missingReloadMessage(doc.Package.FileName() + QStringLiteral("/Cover.png"));
@@ -77,7 +79,7 @@ ReloadOutcome reloadCover(Document& doc, const QString& lastFile, QString* error
             *error = missingReloadMessage(lastFile);
         return ReloadOutcome::Missing;
     }
-    const Bitmap picture = readPicture(lastFile, error);
+    const Bitmap picture = readPicture(lastFile, error, progress);
     if (picture.isEmpty())
         return ReloadOutcome::Failed;
     doc.setCover(picture);
@@ -90,11 +92,12 @@ void clearCoverPhoto(Document& doc)
     doc.clearCover();
 }
 
-QSize resizeCover(Document& doc, QSize wanted, bool keepAspect)
+QSize resizeCover(Document& doc, QSize wanted, bool keepAspect, const Progress& progress)
 {
-    doc.DocumentLayers.setLayerOffset(0, doc.layout().coverPosition);
     const QSize size = resizeTarget(doc.cover().size(), wanted, keepAspect);
-    doc.setCover(resampleFine(doc.cover(), size));
+    Bitmap resized = resampleFine(doc.cover(), size, progress);
+    doc.DocumentLayers.setLayerOffset(0, doc.layout().coverPosition);
+    doc.setCover(resized);
     return size;
 }
 

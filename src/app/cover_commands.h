@@ -4,6 +4,7 @@
 // document. The window asks the user, calls these, and refreshes its widgets.
 
 #include "app/document.h"
+#include "imaging/progress.h"
 
 #include <QSize>
 #include <QString>
@@ -14,13 +15,15 @@ namespace corvane {
 // Loads a picture file as the cover photo at the cover position. A file that
 // cannot be decoded leaves the document as it was and returns false with a
 // message naming the file. On success: CoverFileName is the file name,
-// CoverFromTemplate is cleared.
-bool loadCover(Document& doc, const QString& path, QString* error);
+// CoverFromTemplate is cleared. With `progress` the reading reports how far
+// it has come; when it answers false the reading stops with WorkCancelled and
+// the document stays as it was (the same for the reload and resizes below).
+bool loadCover(Document& doc, const QString& path, QString* error, const Progress& progress = {});
 
 // "Reload": from the open template's cover member when the cover came from a
 // template, otherwise from `lastFile`. The position stays.
 enum class ReloadOutcome { Reloaded, Missing, Failed };
-ReloadOutcome reloadCover(Document& doc, const QString& lastFile, QString* error);
+ReloadOutcome reloadCover(Document& doc, const QString& lastFile, QString* error, const Progress& progress = {});
 // The message for a reload whose file is gone.
 QString missingReloadMessage(const QString& path);
 
@@ -29,7 +32,7 @@ void clearCoverPhoto(Document& doc);
 
 // "Resize...": the cover goes to the cover position and is resampled to the
 // asked size (fitted inside it with keepAspect).
-QSize resizeCover(Document& doc, QSize wanted, bool keepAspect);
+QSize resizeCover(Document& doc, QSize wanted, bool keepAspect, const Progress& progress = {});
 
 // "Scale To Fit": the cover is resampled by the smaller of the ratios between
 // the layer space (the preview surface) and its sides, up or down, and put at

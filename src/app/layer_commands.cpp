@@ -6,14 +6,15 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace corvane {
 
-int importLayer(Document& doc, const QString& path, QString* error)
+int importLayer(Document& doc, const QString& path, QString* error, const Progress& progress)
 {
-    const Bitmap picture = readPicture(path, error);
+    const Bitmap picture = readPicture(path, error, progress);
     if (picture.isEmpty())
         return -1;
     const QString name = QFileInfo(path).fileName();
@@ -61,17 +62,27 @@ bool isDroppablePicture(const QString& path)
     return false;
 }
 
-int dropFiles(Document& doc, const QStringList& paths, QString* error)
+int dropFiles(Document& doc, const QStringList& paths, QString* error, const Progress& progress)
 {
     struct Read {
         QString name;
         Bitmap picture;
     };
+    qint64 total = 0;
+    for (const QString& path : paths)
+        if (isDroppablePicture(path))
+            total += std::max<qint64>(1, QFileInfo(path).size());
+    qint64 before = 0; // bytes of the pictures read before this one
     std::vector<Read> pictures;
     for (const QString& path : paths) {
         if (!isDroppablePicture(path))
             continue;
-        Bitmap b = readPicture(path, error);
+        const qint64 size = std::max<qint64>(1, QFileInfo(path).size());
+        Progress part;
+        if (progress)
+            part = [&](qint64 done, qint64) { return progress(before + std::min(done, size), total); };
+        Bitmap b = readPicture(path, error, part);
+        before += size;
         if (b.isEmpty())
             return -1;
         pictures.push_back({QFileInfo(path).fileName(), std::move(b)});
@@ -167,13 +178,13 @@ void replaceLayerPicture(Document& doc, int index, const Bitmap& picture)
         doc.DocumentLayers.replaceBitmap(index, picture);
 }
 
-QSize resizeLayer(Document& doc, int index, QSize wanted, bool keepAspect)
+QSize resizeLayer(Document& doc, int index, QSize wanted, bool keepAspect, const Progress& progress)
 {
     if (!doc.DocumentLayers.isValidIndex(index))
         return {};
     const Bitmap& now = doc.DocumentLayers.layerBitmap(index);
     const QSize size = resizeTarget(now.size(), wanted, keepAspect);
-    replaceLayerPicture(doc, index, resampleFine(now, size));
+    replaceLayerPicture(doc, index, resampleFine(now, size, progress));
     return size;
 }
 

@@ -4,6 +4,7 @@
 // asks the user, calls these, and refreshes its widgets from the document.
 
 #include "app/document.h"
+#include "imaging/progress.h"
 #include "imaging/picture_ops.h"
 
 #include <QPoint>
@@ -15,8 +16,10 @@ namespace corvane {
 
 // "Import From File": a new image layer from the file at the cover position,
 // named after the file name; returns its index, or -1 (document unchanged)
-// when the picture cannot be read.
-int importLayer(Document& doc, const QString& path, QString* error);
+// when the picture cannot be read. With `progress` the reading reports how
+// far it has come and stops with WorkCancelled (document unchanged) when it
+// answers false.
+int importLayer(Document& doc, const QString& path, QString* error, const Progress& progress = {});
 
 // A layer name the document does not use yet (letter case ignored, as the
 // template's picture members are named after the layers): `base`, else
@@ -33,8 +36,10 @@ bool isDroppablePicture(const QString& path);
 // Files dropped on the window: every droppable picture becomes an image layer
 // at (0,0) named after its file; other files are skipped. All pictures are
 // read first: when one cannot be decoded nothing is added and the message
-// names it. Returns the number of layers added (or -1 on an error).
-int dropFiles(Document& doc, const QStringList& paths, QString* error);
+// names it. Returns the number of layers added (or -1 on an error). With
+// `progress`, the bytes read of all the pictures are reported; WorkCancelled
+// (nothing added) when it answers false.
+int dropFiles(Document& doc, const QStringList& paths, QString* error, const Progress& progress = {});
 
 // "Delete Layer": the first delete hides the layer and marks its entry
 // deleted; deleting a deleted entry removes layer and entry.
@@ -62,8 +67,8 @@ void flipLayer(Document& doc, int index, bool vertical);
 // Replaces the layer's picture by `picture`; the top-left corner stays.
 void replaceLayerPicture(Document& doc, int index, const Bitmap& picture);
 
-// "Resize": resamples the layer to resizeTarget.
-QSize resizeLayer(Document& doc, int index, QSize wanted, bool keepAspect);
+// "Resize": resamples the layer to resizeTarget; `progress` as for the import.
+QSize resizeLayer(Document& doc, int index, QSize wanted, bool keepAspect, const Progress& progress = {});
 
 void resetLayerPosition(Document& doc, int index);
 

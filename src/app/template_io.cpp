@@ -93,55 +93,77 @@ struct SavedTemplate {
     XmlDocument layersInfo;
 };
 
-SavedTemplate buildTemplate(const Document& d)
+SavedTemplate buildTemplate(const Document& d, const Progress& progress = {})
 {
     SavedTemplate out;
     out.textSettings = savedTextSettings(d.TextSettingsTree);
     out.layersInfo = layersInfoTree(d);
+    const QrCodeLayers qrCodes = savedQrCodes(d);
 
-    if (hasVisiblePixel(d.AvatarUnfiltered)) {
-        out.package.addMember(kAvatarMember, encodePngMember(d.AvatarUnfiltered));
-        if (!(d.AvatarImage == d.AvatarUnfiltered))
-            out.package.addMember(kAvatarShownMember, encodePngMember(d.AvatarImage));
-    } else if (hasVisiblePixel(d.AvatarImage))
-        out.package.addMember(kAvatarMember, encodePngMember(d.AvatarImage));
+    // Which members there will be, for the progress: the avatar's, one per
+    // layer, the two XML documents and the QR settings.
+    const bool avatarAsMade = hasVisiblePixel(d.AvatarUnfiltered);
+    const bool avatar = avatarAsMade || hasVisiblePixel(d.AvatarImage);
+    const bool avatarShown = avatarAsMade && !(d.AvatarImage == d.AvatarUnfiltered);
+    const int n = d.layerCount();
+    const qint64 steps = int(avatar) + int(avatarShown) + n + 2 + int(!qrCodes.empty()) + 1; // + writing
+    qint64 done = 0;
+    const auto added = [&] { reportProgress(progress, ++done, steps); };
+    reportProgress(progress, 0, steps);
+
+    if (avatar) {
+        out.package.addMember(kAvatarMember, encodePngMember(avatarAsMade ? d.AvatarUnfiltered : d.AvatarImage));
+        added();
+    }
+    if (avatarShown) {
+        out.package.addMember(kAvatarShownMember, encodePngMember(d.AvatarImage));
+        added();
+    }
 
     // Layers are encoded side by side, each picture once however many layers
     // share it; the members are added in layer order, so the file does not
-    // depend on the number of threads.
-    const int n = d.layerCount();
+    // depend on the number of threads. With a progress, layers go in groups
+    // as large as the worker pool, and each member is reported as it is added.
     std::vector<int> encodedAs(static_cast<size_t>(n)); // the first layer with the same pixels
     std::unordered_map<qint64, int> firstWithPixels;
     for (int i = 0; i < n; ++i)
         encodedAs[size_t(i)] = firstWithPixels.emplace(d.DocumentLayers.layerBitmap(i).image().cacheKey(), i).first->second;
     std::vector<QByteArray> pictures(static_cast<size_t>(n));
     std::vector<std::optional<TemplateError>> errors(static_cast<size_t>(n));
-    parallelFor(n, 1, [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            if (encodedAs[size_t(i)] != i)
-                continue;
-            try {
-                pictures[size_t(i)] = encodePngMember(d.DocumentLayers.layerBitmap(i));
-            } catch (const TemplateError& e) {
-                errors[size_t(i)] = e;
+    const int group = progress ? std::max(1, parallelThreads()) : std::max(1, n);
+    for (int first = 0; first < n; first += group) {
+        const int last = std::min(n, first + group);
+        parallelFor(last - first, 1, [&](int begin, int end) {
+            for (int i = first + begin; i < first + end; ++i) {
+                if (encodedAs[size_t(i)] != i)
+                    continue;
+                try {
+                    pictures[size_t(i)] = encodePngMember(d.DocumentLayers.layerBitmap(i));
+                } catch (const TemplateError& e) {
+                    errors[size_t(i)] = e;
+                }
             }
+        });
+        for (int i = first; i < last; ++i) {
+            const int e = encodedAs[size_t(i)];
+            if (errors[size_t(e)])
+                throw TemplateError(QStringLiteral("The layer \"%1\" cannot be saved: %2")
+                                        .arg(d.DocumentLayers.layerName(i), errors[size_t(e)]->message()));
+            const QByteArray member = d.DocumentLayers.layerName(i).toUtf8() + ".png";
+            out.package.addMember(QByteArrayView(member), pictures[size_t(e)]);
+            added();
         }
-    });
-    for (int i = 0; i < n; ++i) {
-        const int e = encodedAs[size_t(i)];
-        if (errors[size_t(e)])
-            throw TemplateError(QStringLiteral("The layer \"%1\" cannot be saved: %2")
-                                    .arg(d.DocumentLayers.layerName(i), errors[size_t(e)]->message()));
-        const QByteArray member = d.DocumentLayers.layerName(i).toUtf8() + ".png";
-        out.package.addMember(QByteArrayView(member), pictures[size_t(e)]);
     }
     out.package.addMember(kInfoMember, writeXml(out.textSettings));
+    added();
     out.package.addMember(kLayersMember, writeXml(out.layersInfo));
+    added();
     // QR settings only when the document has QR layers: other templates stay
     // exactly as they were, and older readers skip the member.
-    const QrCodeLayers qrCodes = savedQrCodes(d);
-    if (!qrCodes.empty())
+    if (!qrCodes.empty()) {
         out.package.addMember(QByteArrayView(kQrCodesMember), writeQrCodes(qrCodes));
+        added();
+    }
     return out;
 }
 
@@ -209,14 +231,42 @@ public:
                                 "allowed (setting \"%3\")")
                      .arg(QString::number((m_decodedBytes + bytes + (1 << 20) - 1) >> 20),
                           QString::number(m_budget >> 20), kPictureBudgetKey));
-        std::vector<PngMemberSource> sources;
-        sources.reserve(fresh.size());
-        for (int p : fresh)
-            sources.push_back({m_package.memberView(p), memberLabel(m_package.entry(p).name)});
-        std::vector<Bitmap> decoded = decodePngMembers(sources);
-        for (size_t i = 0; i < fresh.size(); ++i)
-            m_pictures.emplace(fresh[i], std::move(decoded[i]));
         m_decodedBytes += bytes;
+        // With a progress, pictures go in groups as large as the worker pool,
+        // each one reported when its group is done.
+        const size_t group = m_progress ? size_t(std::max(1, parallelThreads())) : std::max<size_t>(1, fresh.size());
+        for (size_t first = 0; first < fresh.size(); first += group) {
+            const size_t last = std::min(fresh.size(), first + group);
+            std::vector<PngMemberSource> sources;
+            sources.reserve(last - first);
+            for (size_t i = first; i < last; ++i)
+                sources.push_back({m_package.memberView(fresh[i]), memberLabel(m_package.entry(fresh[i]).name)});
+            std::vector<Bitmap> decoded = decodePngMembers(sources);
+            for (size_t i = first; i < last; ++i) {
+                m_pictures.emplace(fresh[i], std::move(decoded[i - first]));
+                reportProgress(m_progress, ++m_stepsDone, std::max(m_steps, m_stepsDone));
+            }
+        }
+    }
+
+    // The progress of decoding: one step per picture, `steps` in all.
+    void setProgress(const Progress& progress, qint64 steps)
+    {
+        m_progress = progress;
+        m_steps = steps;
+        reportProgress(m_progress, 0, m_steps);
+    }
+    // The end of decoding: every step done.
+    void finishProgress() { reportProgress(m_progress, m_steps, m_steps); }
+
+    // The number of distinct pictures among these members.
+    qint64 distinctPictures(const std::vector<int>& members)
+    {
+        std::vector<int> seen;
+        for (int m : members)
+            if (const int p = pictureOf(m); std::find(seen.begin(), seen.end(), p) == seen.end())
+                seen.push_back(p);
+        return qint64(seen.size());
     }
 
     // The picture of a member given to decode.
@@ -299,6 +349,8 @@ private:
     qint64 m_decodedBytes = 0;
     QHash<QByteArrayView, int> m_firstWithBytes;
     std::unordered_map<int, Bitmap> m_pictures;
+    Progress m_progress;
+    qint64 m_steps = 0, m_stepsDone = 0;
 };
 
 void addBlankCoverIfEmpty(Document& d)
@@ -336,12 +388,15 @@ QByteArray templateBytes(const Document& document)
     }
 }
 
-void SaveTemplate(Document& document, const QString& fileName)
+void SaveTemplate(Document& document, const QString& fileName, const Progress& progress)
 {
     SavedTemplate t;
     try {
-        t = buildTemplate(document);
+        t = buildTemplate(document, progress);
         t.package.save(fileName);
+        // The file is in place: from here on the save is not stopped.
+        if (progress)
+            progress(1, 1);
     } catch (const std::bad_alloc&) {
         outOfMemoryWhileSaving(fileName);
     }
@@ -362,7 +417,7 @@ qint64 templatePictureBudget()
 }
 
 TemplateOpened OpenTemplate(Document& document, const QString& fileName, const TemplateQuestion& question,
-                            qint64 pictureBudget)
+                            qint64 pictureBudget, const Progress& progress)
 {
     TemplatePackage package;
     try {
@@ -370,13 +425,13 @@ TemplateOpened OpenTemplate(Document& document, const QString& fileName, const T
     } catch (const std::bad_alloc&) {
         throw TemplateError(QStringLiteral("%1 - There is not enough memory to read the template").arg(fileName));
     }
-    return OpenTemplate(document, std::move(package), fileName, question, pictureBudget);
+    return OpenTemplate(document, std::move(package), fileName, question, pictureBudget, progress);
 }
 
 namespace {
 
 TemplateOpened openPackage(Document& document, TemplatePackage package, const QString& fileName,
-                           const TemplateQuestion& question, qint64 pictureBudget)
+                           const TemplateQuestion& question, qint64 pictureBudget, const Progress& progress)
 {
     // Read and check everything before the document is touched.
     TemplateReader reader(package, fileName, pictureBudget);
@@ -385,13 +440,21 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
     XmlDocument textSettings = reader.xml(kInfoMember);
     std::optional<XmlDocument> layersInfo;
     std::vector<LayerRecord> layers;
+    std::vector<int> members;
     if (package.hasMember(kLayersMember)) {
         layersInfo = reader.xml(kLayersMember);
         layers = reader.layers(*layersInfo);
-        std::vector<int> members;
         members.reserve(layers.size());
         for (const LayerRecord& r : layers)
             members.push_back(r.member);
+    }
+    if (progress) {
+        qint64 steps = reader.distinctPictures(members);
+        for (QByteArrayView name : {kAvatarMember, kAvatarShownMember, kFacebookCoverMember})
+            steps += package.hasMember(name) ? 1 : 0;
+        reader.setProgress(progress, steps);
+    }
+    if (layersInfo) {
         reader.decode(members);
         result.layersRead = true;
     }
@@ -426,6 +489,8 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
     pictures.reserve(layers.size());
     for (const LayerRecord& r : layers)
         pictures.push_back(reader.picture(r.member));
+    // The last moment the open can be stopped: the document is untouched.
+    reader.finishProgress();
 
     // Replace the document.
     const QString title = QFileInfo(fileName).fileName();
@@ -482,10 +547,10 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
 } // namespace
 
 TemplateOpened OpenTemplate(Document& document, TemplatePackage package, const QString& fileName,
-                            const TemplateQuestion& question, qint64 pictureBudget)
+                            const TemplateQuestion& question, qint64 pictureBudget, const Progress& progress)
 {
     try {
-        return openPackage(document, std::move(package), fileName, question, pictureBudget);
+        return openPackage(document, std::move(package), fileName, question, pictureBudget, progress);
     } catch (const std::bad_alloc&) {
         throw TemplateError(QStringLiteral("%1 - There is not enough memory to open the template").arg(fileName));
     }

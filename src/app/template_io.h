@@ -11,6 +11,7 @@
 // ("version" "plus") are converted to the profile layout when the user agrees.
 
 #include "app/document.h"
+#include "imaging/progress.h"
 #include "template/glvfs_pak.h"
 #include "template/template_error.h"
 
@@ -40,7 +41,10 @@ QString templateFileName(const QString& path);
 // TextSettingsTree, DocumentTitle and Caption name the file, and the
 // document's history marks the design saved. On failure (TemplateError) the
 // document is unchanged, "modified" included.
-void SaveTemplate(Document& document, const QString& fileName);
+// With `progress`, every member is one step (then writing the file is the
+// last); when it answers false before the file is written, the save stops
+// with WorkCancelled: the previous file and the document stay as they were.
+void SaveTemplate(Document& document, const QString& fileName, const Progress& progress = {});
 
 // The layer description ("layers.xml") of the document as it is now: the
 // declaration and root of LayersInfoTree with a new "Layers" element.
@@ -79,12 +83,15 @@ qint64 templatePictureBudget();
 // `question` is asked for Facebook templates; without one the answer is Yes.
 // Run it through the history's applyFresh so that the opened document starts
 // a fresh, unmodified history.
+// With `progress`, every picture member decoded is one step; when it answers
+// false the open stops with WorkCancelled before the document is touched.
 TemplateOpened OpenTemplate(Document& document, const QString& fileName, const TemplateQuestion& question = {},
-                            qint64 pictureBudget = templatePictureBudget());
+                            qint64 pictureBudget = templatePictureBudget(), const Progress& progress = {});
 // The same for a package already in memory; `fileName` names it in messages
 // and becomes the document's title and current package.
 TemplateOpened OpenTemplate(Document& document, TemplatePackage package, const QString& fileName,
-                            const TemplateQuestion& question = {}, qint64 pictureBudget = templatePictureBudget());
+                            const TemplateQuestion& question = {}, qint64 pictureBudget = templatePictureBudget(),
+                            const Progress& progress = {});
 
 // A texture name read from a template ("Texture" of a text layer) is a file
 // name inside the textures folder and nothing else: the full path of that

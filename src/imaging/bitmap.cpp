@@ -3,6 +3,7 @@
 #include "imaging/page_memory.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -143,11 +144,63 @@ static Bitmap readFrom(QImageReader& reader, const QString& what, QString* error
     return Bitmap(std::move(img));
 }
 
-Bitmap Bitmap::load(const QString& path, QString* error)
+namespace {
+
+// A picture file that tells how much of it the decoder has read: decoders
+// read as they decode, so this is how far the decoding has come. A read
+// fails once the progress answers false.
+class ProgressFile : public QFile {
+public:
+    ProgressFile(const QString& path, const Progress& progress) : QFile(path), m_progress(progress) {}
+    bool cancelled() const { return m_cancelled; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_cancelled)
+            return -1;
+        const qint64 n = QFile::readData(data, maxSize);
+        // The reader looks at the header first and goes back: the furthest byte read counts.
+        m_furthest = std::max(m_furthest, std::min(pos() + n, size()));
+        if (n > 0 && !m_progress(m_furthest, size())) {
+            m_cancelled = true;
+            return -1;
+        }
+        return n;
+    }
+
+private:
+    const Progress& m_progress;
+    qint64 m_furthest = 0;
+    bool m_cancelled = false;
+};
+
+} // namespace
+
+Bitmap Bitmap::load(const QString& path, QString* error, const Progress& progress)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    return readFrom(reader, QStringLiteral("\"%1\"").arg(path), error);
+    const QString what = QStringLiteral("\"%1\"").arg(path);
+    if (!progress) {
+        QImageReader reader(path);
+        reader.setAutoTransform(false);
+        return readFrom(reader, what, error);
+    }
+    ProgressFile file(path, progress);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = QStringLiteral("%1: the picture cannot be read (%2)").arg(what, file.errorString());
+        return {};
+    }
+    Bitmap b;
+    {
+        QImageReader reader(&file);
+        reader.setAutoTransform(false);
+        b = readFrom(reader, what, error);
+    }
+    if (file.cancelled())
+        throw WorkCancelled();
+    reportProgress(progress, file.size(), file.size());
+    return b;
 }
 
 Bitmap Bitmap::fromData(const QByteArray& data, const char* format, QString* error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/progress.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -71,7 +73,9 @@ public:
 
     // Loads any picture Qt reads (BMP, PNG, JPEG, GIF, PNM ...); on failure
     // returns an empty bitmap and a message naming the file.
-    static Bitmap load(const QString& path, QString* error = nullptr);
+    // With `progress`, reading reports the bytes of the file read so far and
+    // stops (WorkCancelled, nothing kept) when it answers false.
+    static Bitmap load(const QString& path, QString* error = nullptr, const Progress& progress = {});
     static Bitmap fromData(const QByteArray& data, const char* format = nullptr, QString* error = nullptr);
     // Writes by the file name's extension (PNG, BMP, JPEG).
     bool save(const QString& path, QString* error = nullptr) const;

@@ -7,17 +7,17 @@
 
 namespace corvane {
 
-Bitmap resampleFine(const Bitmap& src, QSize size)
+Bitmap resampleFine(const Bitmap& src, QSize size, const Progress& progress)
 {
     if (src.size() == size)
         return src;
-    return ResampleMitchell(src, size.width(), size.height());
+    return Resample(src, size.width(), size.height(), ResampleFilter::Mitchell, progress);
 }
 
-Bitmap readPicture(const QString& path, QString* error)
+Bitmap readPicture(const QString& path, QString* error, const Progress& progress)
 {
     QString why;
-    Bitmap b = Bitmap::load(path, &why);
+    Bitmap b = Bitmap::load(path, &why, progress);
     if (b.isEmpty() && error)
         *error = why.isEmpty() ? QStringLiteral("Cannot read the picture \"%1\".").arg(path) : why;
     return b;

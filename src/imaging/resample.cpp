@@ -93,7 +93,7 @@ constexpr int kBlockRows = 32;
 
 } // namespace
 
-Bitmap Resample(const Bitmap& src, int width, int height, ResampleFilter filter)
+Bitmap Resample(const Bitmap& src, int width, int height, ResampleFilter filter, const Progress& progress)
 {
     if (width <= 0 || height <= 0)
         return Bitmap();
@@ -107,7 +107,7 @@ Bitmap Resample(const Bitmap& src, int width, int height, ResampleFilter filter)
     const Weights wx = weights(sw, width, filter);
     const Weights wy = weights(sh, height, filter);
 
-    parallelFor(height, 4, [&](int begin, int end) {
+    const auto rows = [&](int begin, int end) {
         std::vector<v4f> line(static_cast<size_t>(sw));
         std::vector<v4f> mid;
         std::vector<v4f> acc(static_cast<size_t>(width));
@@ -151,7 +151,14 @@ Bitmap Resample(const Bitmap& src, int width, int height, ResampleFilter filter)
                     o[x] = unpremultiplied(acc[size_t(x)]);
             }
         }
-    });
+    };
+    // Every row is computed on its own, so bands give the same pixels as one run.
+    const int bands = progress ? std::clamp(height / 64, 1, 50) : 1;
+    for (int band = 0; band < bands; ++band) {
+        const int first = int(qint64(height) * band / bands), last = int(qint64(height) * (band + 1) / bands);
+        parallelFor(last - first, 4, [&](int begin, int end) { rows(first + begin, first + end); });
+        reportProgress(progress, last, height);
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/bitmap.h"
+#include "imaging/progress.h"
 
 namespace corvane {
 
@@ -17,8 +18,10 @@ enum class ResampleFilter {
 // support grows with the reduction factor, so every source pixel counts.
 // Rows are processed in parallel; results do not depend on the thread count.
 // A zero or negative size, or an empty source, gives an empty or transparent
-// bitmap of the asked size.
-Bitmap Resample(const Bitmap& src, int width, int height, ResampleFilter filter);
+// bitmap of the asked size. With `progress`, the rows are done in bands and
+// the rows done are reported after each band; WorkCancelled when it answers
+// false.
+Bitmap Resample(const Bitmap& src, int width, int height, ResampleFilter filter, const Progress& progress = {});
 
 inline Bitmap ResampleMitchell(const Bitmap& src, int width, int height)
 {

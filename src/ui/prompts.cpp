@@ -7,8 +7,12 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QApplication>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -29,6 +33,91 @@ bool Prompts::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); 
 bool Prompts::startProgram(const QString& path, const QStringList& arguments)
 {
     return QProcess::startDetached(path, arguments);
+}
+
+// ---------------------------------------------------------------- long work
+
+namespace {
+
+class DialogProgress : public ProgressView {
+public:
+    DialogProgress(QWidget* parent, const QString& label, bool cancellable)
+        : m_dialog(label, cancellable ? QStringLiteral("Cancel") : QString(), 0, 100, parent), m_cancellable(cancellable)
+    {
+        m_dialog.setObjectName(QStringLiteral("ProgressDialog"));
+        m_dialog.setWindowTitle(QApplication::applicationDisplayName());
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        // Shown once the work has run long enough to look like lasting a second.
+        m_dialog.setMinimumDuration(800);
+        if (!cancellable)
+            m_dialog.setCancelButton(nullptr);
+        m_dialog.setValue(0);
+    }
+    bool show(int percent) override
+    {
+        m_dialog.setValue(percent);
+        return !(m_cancellable && m_dialog.wasCanceled());
+    }
+
+private:
+    QProgressDialog m_dialog;
+    bool m_cancellable;
+};
+
+class ScriptedProgress : public ProgressView {
+public:
+    ScriptedProgress(ScriptedPrompts& prompts, size_t index) : m_prompts(prompts), m_index(index) {}
+    bool show(int percent) override
+    {
+        ScriptedPrompts::ProgressShown& shown = m_prompts.progressShown[m_index];
+        shown.percents.push_back(percent);
+        const QCursor* cursor = QApplication::overrideCursor();
+        shown.busyCursor = shown.busyCursor && cursor && cursor->shape() == Qt::WaitCursor;
+        return !(shown.cancellable && m_prompts.cancelAtShowing == int(shown.percents.size()));
+    }
+
+private:
+    ScriptedPrompts& m_prompts;
+    size_t m_index;
+};
+
+} // namespace
+
+std::unique_ptr<ProgressView> Prompts::progress(QWidget* parent, const QString& label, bool cancellable)
+{
+    return std::make_unique<DialogProgress>(parent, label, cancellable);
+}
+
+std::unique_ptr<ProgressView> ScriptedPrompts::progress(QWidget*, const QString& label, bool cancellable)
+{
+    progressShown.push_back({label, cancellable, {}, true});
+    return std::make_unique<ScriptedProgress>(*this, progressShown.size() - 1);
+}
+
+LongWork::LongWork(QWidget* parent, const QString& label, bool cancellable)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Let the window system show the cursor before the work keeps the program busy.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_view = prompts().progress(parent, label, cancellable);
+    m_progress = [this](qint64 done, qint64 total) {
+        if (m_stopped)
+            return false;
+        const int percent = total > 0 ? int(std::clamp<qint64>(done * 100 / total, 0, 100)) : 0;
+        if (percent != m_percent) {
+            m_percent = percent;
+            m_stopped = !m_view->show(percent);
+        }
+        return !m_stopped;
+    };
+}
+
+LongWork::~LongWork()
+{
+    m_view.reset();
+    QApplication::restoreOverrideCursor();
 }
 
 // ---------------------------------------------------------------- Qt

@@ -7,7 +7,9 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QDialog;
@@ -20,6 +22,14 @@ namespace corvane {
 constexpr int kModalOk = 1;
 constexpr int kModalCancel = 2;
 constexpr int kModalThird = 3;
+
+// What the user sees of a long piece of work (see LongWork).
+class ProgressView {
+public:
+    virtual ~ProgressView() = default;
+    // Shows `percent` (0 to 100); false once the user pressed Cancel.
+    virtual bool show(int percent) = 0;
+};
 
 // Every question the program asks the user goes through here, so that tests
 // can answer them offscreen (ScriptedPrompts) and the program shows real
@@ -51,6 +61,10 @@ public:
     virtual bool openUrl(const QUrl& url);
     // Starts another program with the arguments, without waiting for it.
     virtual bool startProgram(const QString& path, const QStringList& arguments = {});
+    // The progress of a long piece of work described by `label`: a window-modal
+    // dialog with a percentage that appears once the work looks like lasting
+    // more than about a second, with a Cancel button when `cancellable`.
+    virtual std::unique_ptr<ProgressView> progress(QWidget* parent, const QString& label, bool cancellable);
 };
 
 // Takes the maximise and minimise buttons off a dialog of fixed size.
@@ -94,6 +108,19 @@ public:
     std::deque<std::optional<QFont>> fonts;
     std::deque<std::optional<double>> numbers;
 
+    // The progress views shown: their labels, whether they offered Cancel,
+    // the percentages shown, and whether the busy cursor was on each time.
+    struct ProgressShown {
+        QString label;
+        bool cancellable = false;
+        std::vector<int> percents;
+        bool busyCursor = true;
+    };
+    std::vector<ProgressShown> progressShown;
+    // When > 0, the progress view answers "Cancel" at its showing with this
+    // number (1 = the first) and stops counting.
+    int cancelAtShowing = 0;
+
     std::vector<Message> messages;
     QStringList questions;       // texts of yes/no questions asked
     bool urlOpenerWorks = true;  // what openUrl answers (a machine without a browser: false)
@@ -114,6 +141,28 @@ public:
                                     double min, double max, int decimals) override;
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& path, const QStringList& arguments) override;
+    std::unique_ptr<ProgressView> progress(QWidget* parent, const QString& label, bool cancellable) override;
+};
+
+// A long piece of work run by a command: the busy cursor from construction to
+// destruction, and, through `progress()`, the work's Progress shown in whole
+// percents by prompts().progress. Cancel is offered when `cancellable`: the
+// work then stops with WorkCancelled, which the command catches.
+class LongWork {
+public:
+    LongWork(QWidget* parent, const QString& label, bool cancellable);
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    // The callback to hand to the core's work (valid while this object lives).
+    const std::function<bool(qint64 done, qint64 total)>& progress() const { return m_progress; }
+
+private:
+    std::unique_ptr<ProgressView> m_view;
+    std::function<bool(qint64, qint64)> m_progress;
+    int m_percent = -1;
+    bool m_stopped = false;
 };
 
 // Installs a ScriptedPrompts for the lifetime of the object.

@@ -1071,7 +1071,14 @@ void TMainForm::ApplicationProperties1DropFiles(const QStringList& files)
     if (!m_acceptDrops)
         return;
     QString error;
-    if (history().apply(tr("Drop Pictures"), [&] { return dropFiles(*m_doc, files, &error); }) < 0)
+    int added = 0;
+    try {
+        LongWork work(this, tr("Reading the pictures..."), true);
+        added = history().apply(tr("Drop Pictures"), [&] { return dropFiles(*m_doc, files, &error, work.progress()); });
+    } catch (const WorkCancelled&) {
+        return;
+    }
+    if (added < 0)
         showError(error);
 }
 
@@ -1123,13 +1130,19 @@ void TMainForm::OpenTemplatesClick()
         return;
     TemplateOpened opened;
     try {
+        LongWork work(this, tr("Opening the template..."), true);
         opened = history().applyFresh(tr("Open Template"), [&] {
-            return OpenTemplate(*m_doc, file, [this](const QString& title, const QString& text) {
-                QString shown = text;
-                shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-                return prompts().askYesNo(this, title, shown);
-            });
+            return OpenTemplate(
+                *m_doc, file,
+                [this](const QString& title, const QString& text) {
+                    QString shown = text;
+                    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                    return prompts().askYesNo(this, title, shown);
+                },
+                templatePictureBudget(), work.progress());
         });
+    } catch (const WorkCancelled&) {
+        return;
     } catch (const TemplateError& e) {
         showError(QString::fromUtf8(e.what()));
         return;
@@ -1168,7 +1181,10 @@ bool TMainForm::ExportTemplateClick()
     if (chosen.isEmpty())
         return false;
     try {
-        SaveTemplate(*m_doc, templateFileName(chosen));
+        LongWork work(this, tr("Saving the template..."), true);
+        SaveTemplate(*m_doc, templateFileName(chosen), work.progress());
+    } catch (const WorkCancelled&) {
+        return false;
     } catch (const TemplateError& e) {
         showError(QString::fromUtf8(e.what()));
         return false;
@@ -1185,7 +1201,12 @@ void TMainForm::exportPicture(const QString& kind)
     if (chosen.isEmpty())
         return;
     QString error;
-    if (exportDocument(*m_doc, kind, chosen, &error).isEmpty())
+    bool written = false;
+    {
+        LongWork work(this, tr("Exporting..."), false);
+        written = !exportDocument(*m_doc, kind, chosen, &error).isEmpty();
+    }
+    if (!written)
         showError(error);
 }
 
@@ -1207,7 +1228,14 @@ void TMainForm::CoverBtnClick()
         return;
     m_lastPictureDir = QFileInfo(file).absolutePath();
     QString error;
-    if (!history().apply(tr("Load Cover"), [&] { return loadCover(*m_doc, file, &error); })) {
+    bool loaded = false;
+    try {
+        LongWork work(this, tr("Reading the picture..."), true);
+        loaded = history().apply(tr("Load Cover"), [&] { return loadCover(*m_doc, file, &error, work.progress()); });
+    } catch (const WorkCancelled&) {
+        return;
+    }
+    if (!loaded) {
         showError(error);
         return;
     }
@@ -1274,8 +1302,14 @@ void TMainForm::MenuItem14Click()
 void TMainForm::ReloadCoverClick()
 {
     QString error;
-    const ReloadOutcome outcome =
-        history().apply(tr("Reload Cover"), [&] { return reloadCover(*m_doc, m_lastCoverFile, &error); });
+    ReloadOutcome outcome = ReloadOutcome::Failed;
+    try {
+        LongWork work(this, tr("Reading the picture..."), true);
+        outcome = history().apply(tr("Reload Cover"),
+                                  [&] { return reloadCover(*m_doc, m_lastCoverFile, &error, work.progress()); });
+    } catch (const WorkCancelled&) {
+        return;
+    }
     switch (outcome) {
     case ReloadOutcome::Reloaded:
         setStatusPanel(1, sizeText(m_doc->cover().size()));
@@ -1298,16 +1332,27 @@ void TMainForm::ResizeCoverClick()
     SizeBox->prepare(m_doc->cover().width(), m_doc->cover().height(), true);
     if (prompts().runDialog(SizeBox) != kModalOk)
         return;
-    const QSize size = history().apply(tr("Resize Cover"), [&] {
-        return resizeCover(*m_doc, QSize(SizeBox->WSpin->value(), SizeBox->HSpin->value()), SizeBox->Prop->isChecked());
-    });
+    QSize size;
+    try {
+        LongWork work(this, tr("Resizing the picture..."), true);
+        size = history().apply(tr("Resize Cover"), [&] {
+            return resizeCover(*m_doc, QSize(SizeBox->WSpin->value(), SizeBox->HSpin->value()),
+                               SizeBox->Prop->isChecked(), work.progress());
+        });
+    } catch (const WorkCancelled&) {
+        return;
+    }
     setStatusPanel(1, sizeText(size));
     setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(0)));
 }
 
 void TMainForm::ScaleCoverClick()
 {
-    const QSize size = history().apply(tr("Scale Cover To Fit"), [&] { return scaleCoverToFit(*m_doc); });
+    QSize size;
+    {
+        LongWork work(this, tr("Resizing the picture..."), false);
+        size = history().apply(tr("Scale Cover To Fit"), [&] { return scaleCoverToFit(*m_doc); });
+    }
     setStatusPanel(1, sizeText(size));
     setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(0)));
 }
@@ -1329,11 +1374,13 @@ void TMainForm::FlipHCoverClick()
 
 void TMainForm::RotateCWCoverClick()
 {
+    LongWork work(this, tr("Rotating the picture..."), false);
     history().apply(tr("Rotate Cover Clockwise"), [&] { turnCover(*m_doc, Turn::Clockwise); });
 }
 
 void TMainForm::RotateCCWCoverClick()
 {
+    LongWork work(this, tr("Rotating the picture..."), false);
     history().apply(tr("Rotate Cover Counter-Clockwise"), [&] { turnCover(*m_doc, Turn::CounterClockwise); });
 }
 
@@ -1425,7 +1472,13 @@ void TMainForm::ImportLayerClick()
         return;
     m_lastPictureDir = QFileInfo(file).absolutePath();
     QString error;
-    const int index = history().apply(tr("Import Layer"), [&] { return importLayer(*m_doc, file, &error); });
+    int index = -1;
+    try {
+        LongWork work(this, tr("Reading the picture..."), true);
+        index = history().apply(tr("Import Layer"), [&] { return importLayer(*m_doc, file, &error, work.progress()); });
+    } catch (const WorkCancelled&) {
+        return;
+    }
     if (index < 0) {
         showError(error);
         return;
@@ -1512,10 +1565,16 @@ void TMainForm::SizeLayerClick()
     SizeBox->prepare(b.width(), b.height(), false);
     if (prompts().runDialog(SizeBox) != kModalOk)
         return;
-    const QSize size = history().apply(tr("Resize Layer"), [&] {
-        return resizeLayer(*m_doc, index, QSize(SizeBox->WSpin->value(), SizeBox->HSpin->value()),
-                           SizeBox->Prop->isChecked());
-    });
+    QSize size;
+    try {
+        LongWork work(this, tr("Resizing the picture..."), true);
+        size = history().apply(tr("Resize Layer"), [&] {
+            return resizeLayer(*m_doc, index, QSize(SizeBox->WSpin->value(), SizeBox->HSpin->value()),
+                               SizeBox->Prop->isChecked(), work.progress());
+        });
+    } catch (const WorkCancelled&) {
+        return;
+    }
     setStatusPanel(1, sizeText(size));
 }
 

@@ -978,3 +978,127 @@ TEST_F(MainForm, StatusShowsThePositionAfterResetPosition)
         EXPECT_EQ(form.statusPanel(2), c.position);
     }
 }
+
+TEST_F(MainForm, PictureWorkShowsProgressAndCancelLeavesTheDocument)
+{
+    loadCover(coordinates(900, 600), "photo.png");
+    p.openFiles.push_back(save(coordinates(700, 400), "logo.png"));
+    form.ImportLayerClick();
+    const QString other = save(coordinates(800, 500), "other.png");
+    const auto resizeTo = [](int w, int h) {
+        return [w, h](QDialog* d) {
+            auto* box = static_cast<TSizeBox*>(d);
+            box->Prop->setChecked(false);
+            box->WSpin->setValue(w);
+            box->HSpin->setValue(h);
+            return kModalOk;
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } commands[] = {
+        {"load cover", [&] { p.openFiles.push_back(other); form.CoverBtnClick(); }},
+        {"reload cover", [&] { form.ReloadCoverClick(); }},
+        {"import layer", [&] { p.openFiles.push_back(other); form.ImportLayerClick(); }},
+        {"resize cover", [&] { p.dialogs.push_back(resizeTo(1200, 700)); form.ResizeCoverClick(); }},
+        {"resize layer",
+         [&] {
+             form.selectEntry(1);
+             p.dialogs.push_back(resizeTo(600, 900));
+             form.SizeLayerClick();
+         }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        const DocumentState before = doc().state();
+        const int steps = form.history().count();
+        p.progressShown.clear();
+        p.cancelAtShowing = 2;
+        c.run();
+        ASSERT_EQ(p.progressShown.size(), 1u);
+        EXPECT_TRUE(p.progressShown[0].cancellable);
+        EXPECT_TRUE(p.progressShown[0].busyCursor);
+        EXPECT_EQ(p.progressShown[0].percents.size(), 2u);
+        EXPECT_TRUE(doc().state().sameAs(before));
+        EXPECT_EQ(form.history().count(), steps);
+        EXPECT_TRUE(p.messages.empty());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        p.progressShown.clear();
+        p.cancelAtShowing = 0;
+        c.run();
+        ASSERT_EQ(p.progressShown.size(), 1u);
+        EXPECT_EQ(p.progressShown[0].percents.back(), 100);
+        EXPECT_GT(p.progressShown[0].percents.size(), 2u);
+        EXPECT_EQ(form.history().count(), steps + 1);
+    }
+}
+
+TEST_F(MainForm, TemplateSaveAndOpenReportEveryMemberAndCancelKeepsFileAndDocument)
+{
+    loadCover(coordinates(600, 300), "photo.png");
+    for (const Pixel& c : {kRed, kBlue}) {
+        p.openFiles.push_back(save(Bitmap(40, 30, c), "logo.png"));
+        form.ImportLayerClick();
+    }
+    form.ASliceClick();
+    const QString file = dir.filePath("work.cvt");
+    const int members = 1 + 3 + 2; // avatar, three layers, two XML documents
+
+    p.progressShown.clear();
+    p.saveFiles.push_back(file);
+    ASSERT_TRUE(form.ExportTemplateClick());
+    ASSERT_EQ(p.progressShown.size(), 1u);
+    EXPECT_EQ(p.progressShown[0].label, "Saving the template...");
+    EXPECT_TRUE(p.progressShown[0].busyCursor);
+    // 0 %, one step per member, the file written at 100 %
+    EXPECT_EQ(p.progressShown[0].percents.size(), size_t(members) + 2);
+    EXPECT_EQ(p.progressShown[0].percents.back(), 100);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    f.close();
+
+    // A changed design saved over it, cancelled part way: the file and the document stay.
+    form.FlipVCoverClick();
+    const DocumentState changed = doc().state();
+    for (int at : {2, members + 1}) {
+        p.progressShown.clear();
+        p.cancelAtShowing = at;
+        p.saveFiles.push_back(file);
+        EXPECT_FALSE(form.ExportTemplateClick());
+        ASSERT_EQ(p.progressShown.size(), 1u);
+        EXPECT_EQ(p.progressShown[0].percents.size(), size_t(at));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), saved);
+        f.close();
+        EXPECT_TRUE(doc().DocumentModified());
+        EXPECT_TRUE(doc().state().sameAs(changed));
+    }
+    EXPECT_TRUE(p.messages.empty());
+
+    // Opening: one step per picture (the avatar and three layers); cancelled, the document stays.
+    p.dialogs.push_back(answer(kModalThird)); // don't save the flipped design
+    p.progressShown.clear();
+    p.cancelAtShowing = 3;
+    p.openFiles.push_back(file);
+    form.OpenTemplatesClick();
+    ASSERT_EQ(p.progressShown.size(), 1u);
+    EXPECT_EQ(p.progressShown[0].label, "Opening the template...");
+    EXPECT_EQ(p.progressShown[0].percents.size(), 3u);
+    EXPECT_TRUE(doc().state().sameAs(changed));
+    EXPECT_TRUE(doc().DocumentModified());
+    EXPECT_EQ(form.windowTitle(), "work.cvt - Corvane-T v1.3 Lite");
+
+    p.dialogs.push_back(answer(kModalThird));
+    p.progressShown.clear();
+    p.cancelAtShowing = 0;
+    p.openFiles.push_back(file);
+    form.OpenTemplatesClick();
+    ASSERT_EQ(p.progressShown.size(), 1u);
+    EXPECT_EQ(p.progressShown[0].percents, std::vector<int>({0, 25, 50, 75, 100}));
+    EXPECT_FALSE(doc().DocumentModified());
+    EXPECT_EQ(doc().layerCount(), 3);
+    EXPECT_TRUE(p.messages.empty());
+}
