@@ -41,19 +41,24 @@ namespace {
 
 class DialogProgress : public ProgressView {
 public:
-    DialogProgress(QWidget* parent, const QString& label, bool cancellable)
+    DialogProgress(QWidget* parent, const QString& label, bool cancellable, bool atOnce)
         : m_dialog(label, cancellable ? QStringLiteral("Cancel") : QString(), 0, 100, parent), m_cancellable(cancellable)
     {
         m_dialog.setObjectName(QStringLiteral("ProgressDialog"));
         m_dialog.setWindowTitle(QApplication::applicationDisplayName());
         m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         m_dialog.setAutoClose(false);
         m_dialog.setAutoReset(false);
         // Shown once the work has run long enough to look like lasting a second.
-        m_dialog.setMinimumDuration(800);
+        m_dialog.setMinimumDuration(atOnce ? 0 : 800);
         if (!cancellable)
             m_dialog.setCancelButton(nullptr);
         m_dialog.setValue(0);
+        if (atOnce) {
+            m_dialog.show();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
     }
     bool show(int percent) override
     {
@@ -85,23 +90,23 @@ private:
 
 } // namespace
 
-std::unique_ptr<ProgressView> Prompts::progress(QWidget* parent, const QString& label, bool cancellable)
+std::unique_ptr<ProgressView> Prompts::progress(QWidget* parent, const QString& label, bool cancellable, bool atOnce)
 {
-    return std::make_unique<DialogProgress>(parent, label, cancellable);
+    return std::make_unique<DialogProgress>(parent, label, cancellable, atOnce);
 }
 
-std::unique_ptr<ProgressView> ScriptedPrompts::progress(QWidget*, const QString& label, bool cancellable)
+std::unique_ptr<ProgressView> ScriptedPrompts::progress(QWidget*, const QString& label, bool cancellable, bool atOnce)
 {
-    progressShown.push_back({label, cancellable, {}, true});
+    progressShown.push_back({label, cancellable, atOnce, {}, true});
     return std::make_unique<ScriptedProgress>(*this, progressShown.size() - 1);
 }
 
-LongWork::LongWork(QWidget* parent, const QString& label, bool cancellable)
+LongWork::LongWork(QWidget* parent, const QString& label, bool cancellable, bool atOnce)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Let the window system show the cursor before the work keeps the program busy.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_view = prompts().progress(parent, label, cancellable);
+    m_view = prompts().progress(parent, label, cancellable, atOnce);
     m_progress = [this](qint64 done, qint64 total) {
         if (m_stopped)
             return false;

@@ -63,8 +63,11 @@ public:
     virtual bool startProgram(const QString& path, const QStringList& arguments = {});
     // The progress of a long piece of work described by `label`: a window-modal
     // dialog with a percentage that appears once the work looks like lasting
-    // more than about a second, with a Cancel button when `cancellable`.
-    virtual std::unique_ptr<ProgressView> progress(QWidget* parent, const QString& label, bool cancellable);
+    // more than about a second (`atOnce`: at once, for work known to be long
+    // whose first step may itself take seconds), with a Cancel button when
+    // `cancellable`.
+    virtual std::unique_ptr<ProgressView> progress(QWidget* parent, const QString& label, bool cancellable,
+                                                   bool atOnce);
 };
 
 // Takes the maximise and minimise buttons off a dialog of fixed size.
@@ -113,6 +116,7 @@ public:
     struct ProgressShown {
         QString label;
         bool cancellable = false;
+        bool atOnce = false;
         std::vector<int> percents;
         bool busyCursor = true;
     };
@@ -141,7 +145,8 @@ public:
                                     double min, double max, int decimals) override;
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& path, const QStringList& arguments) override;
-    std::unique_ptr<ProgressView> progress(QWidget* parent, const QString& label, bool cancellable) override;
+    std::unique_ptr<ProgressView> progress(QWidget* parent, const QString& label, bool cancellable,
+                                           bool atOnce) override;
 };
 
 // A long piece of work run by a command: the busy cursor from construction to
@@ -150,7 +155,7 @@ public:
 // work then stops with WorkCancelled, which the command catches.
 class LongWork {
 public:
-    LongWork(QWidget* parent, const QString& label, bool cancellable);
+    LongWork(QWidget* parent, const QString& label, bool cancellable, bool atOnce = false);
     ~LongWork();
     LongWork(const LongWork&) = delete;
     LongWork& operator=(const LongWork&) = delete;

@@ -1084,6 +1084,14 @@ void TMainForm::ApplicationProperties1DropFiles(const QStringList& files)
 
 // ================================================================ File menu
 
+namespace {
+// Opening a package of this many bytes, or saving pictures of this many bytes,
+// takes about a second or more (measured on 6000x4000 photos): its progress
+// dialog is shown at once.
+constexpr qint64 kLargePackageBytes = qint64(16) << 20;
+constexpr qint64 kLargePictureBytes = qint64(48) << 20;
+} // namespace
+
 void TMainForm::NewImageClick()
 {
     if (m_doc->DocumentModified()) {
@@ -1130,7 +1138,8 @@ void TMainForm::OpenTemplatesClick()
         return;
     TemplateOpened opened;
     try {
-        LongWork work(this, tr("Opening the template..."), true);
+        // A large package has large pictures, each one step that may take a second or more.
+        LongWork work(this, tr("Opening the template..."), true, QFileInfo(file).size() >= kLargePackageBytes);
         opened = history().applyFresh(tr("Open Template"), [&] {
             return OpenTemplate(
                 *m_doc, file,
@@ -1181,7 +1190,10 @@ bool TMainForm::ExportTemplateClick()
     if (chosen.isEmpty())
         return false;
     try {
-        LongWork work(this, tr("Saving the template..."), true);
+        qint64 bytes = 0;
+        for (int i = 0; i < m_doc->layerCount(); ++i)
+            bytes += qint64(m_doc->DocumentLayers.layerBitmap(i).width()) * m_doc->DocumentLayers.layerBitmap(i).height() * 4;
+        LongWork work(this, tr("Saving the template..."), true, bytes >= kLargePictureBytes);
         SaveTemplate(*m_doc, templateFileName(chosen), work.progress());
     } catch (const WorkCancelled&) {
         return false;

@@ -1052,6 +1052,7 @@ TEST_F(MainForm, TemplateSaveAndOpenReportEveryMemberAndCancelKeepsFileAndDocume
     ASSERT_EQ(p.progressShown.size(), 1u);
     EXPECT_EQ(p.progressShown[0].label, "Saving the template...");
     EXPECT_TRUE(p.progressShown[0].busyCursor);
+    EXPECT_FALSE(p.progressShown[0].atOnce); // small pictures: shown only if it lasts
     // 0 %, one step per member, the file written at 100 %
     EXPECT_EQ(p.progressShown[0].percents.size(), size_t(members) + 2);
     EXPECT_EQ(p.progressShown[0].percents.back(), 100);
