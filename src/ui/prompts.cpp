@@ -8,6 +8,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QUrl>
@@ -57,6 +59,12 @@ public:
         m_dialog.setValue(0);
         if (atOnce) {
             m_dialog.show();
+            // Painted before the work keeps the program busy: wait briefly for the window to be exposed.
+            QElapsedTimer waited;
+            waited.start();
+            do
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+            while (m_dialog.windowHandle() && !m_dialog.windowHandle()->isExposed() && waited.elapsed() < 200);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
