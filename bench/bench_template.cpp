@@ -265,7 +265,11 @@ BENCHMARK(BM_PngDecodeVsQt)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchm
 // ---------------------------------------------------------------- a JPEG cover
 
 // "Load From File" of a 6000 x 4000 JPEG (read, made the cover, the preview
-// overlay redrawn) against QImageReader reading the same file.
+// overlay marked for redrawing) against QImageReader reading the same file.
+// Most of the difference is memory: a fresh 96 MB picture mapped page by page
+// (Qt) against one mapped in one go (ours). So Qt's decoding into a picture
+// whose pages are already mapped is reported beside it (qt_into_mapped_*):
+// the decoding alone.
 void BM_LoadJpegCoverVsQtRead(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -275,11 +279,23 @@ void BM_LoadJpegCoverVsQtRead(benchmark::State& state)
         return;
     }
     Document doc;
+    QImage mapped;
     for (auto _ : state) {
         const SideBySide s = sideBySide(
             int(state.range(0)), [&] { benchmark::DoNotOptimize(loadCover(doc, path, nullptr)); },
             [&] { benchmark::DoNotOptimize(QImageReader(path).read()); });
         report(state, s, "6000x4000 JPEG as the cover / QImageReader of the file");
+        const SideBySide decode = sideBySide(
+            int(state.range(0)), [&] { benchmark::DoNotOptimize(loadCover(doc, path, nullptr)); },
+            [&] {
+                QImageReader reader(path);
+                reader.read(&mapped);
+                benchmark::DoNotOptimize(mapped.constBits());
+            });
+        state.counters["qt_into_mapped_ms"] = decode.peerMs;
+        state.counters["qt_into_mapped_cpu_ms"] = decode.peerCpuMs;
+        state.counters["ratio_to_mapped"] = decode.peerMs > 0 ? decode.oursMs / decode.peerMs : 0;
+        state.counters["cpu_ratio_to_mapped"] = decode.peerCpuMs > 0 ? decode.oursCpuMs / decode.peerCpuMs : 0;
     }
 }
 BENCHMARK(BM_LoadJpegCoverVsQtRead)->Arg(7)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
