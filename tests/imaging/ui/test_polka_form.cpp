@@ -147,8 +147,9 @@ TEST(Notifier, StandsBesideTheWindowNotOverItsButtons)
     };
     for (const auto& c : cases) {
         const QPoint p = Notifier::placeBeside(c.window, screen, size);
-        if (c.window != screen)
+        if (c.window != screen) {
             EXPECT_FALSE(QRect(p, size).intersects(c.window)) << c.window.x() << "," << c.window.y();
+        }
         EXPECT_EQ(p, c.expected) << c.window.x() << "," << c.window.y();
     }
 }
