@@ -64,6 +64,9 @@ void TileFill(Bitmap& target, const Bitmap& tile)
 
 Bitmap TiledBitmap(const Bitmap& tile, int width, int height)
 {
+    // A tile of the asked size is its own tiling: shared, copied on write.
+    if (!tile.isEmpty() && tile.width() == width && tile.height() == height)
+        return tile;
     Bitmap out(width, height);
     TileFill(out, tile);
     return out;

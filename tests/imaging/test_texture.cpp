@@ -39,6 +39,12 @@ TEST(Texture, TilesFromTheTopLeftCornerKeepingAlpha)
 
     const Bitmap big = TiledBitmap(numbered(600, 400), 520, 260);
     EXPECT_EQ(big, numbered(600, 400).copy(QRect(0, 0, 520, 260)));
+    // A tile of the asked size comes back as it is, and stays apart from it.
+    const Bitmap exact = numbered(520, 260);
+    Bitmap same = TiledBitmap(exact, 520, 260);
+    EXPECT_EQ(same, exact);
+    same.setPixel(0, 0, Pixel(9, 9, 9));
+    EXPECT_EQ(exact, numbered(520, 260));
     Bitmap untouched(10, 10, Pixel(1, 2, 3));
     TileFill(untouched, Bitmap());
     EXPECT_EQ(untouched.pixel(5, 5), Pixel(1, 2, 3));
