@@ -33,6 +33,9 @@ using namespace corvane;
 
 namespace {
 
+using corvane::bench::loadAverage;
+using corvane::bench::median;
+
 // ---------------------------------------------------------------- start-up
 
 double childrenCpuMs()
@@ -65,23 +68,6 @@ Run run(const QString& program, const QStringList& args, const QProcessEnvironme
 // The machine's load (runnable processes, averaged over the last minute) as
 // the figures were taken: start-up wall times on a busy machine say little
 // without it. -1 where it is not known.
-double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    bool ok = false;
-    const double load = f.readLine().split(' ').value(0).toDouble(&ok);
-    return ok ? load : -1;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void BM_StartUpVsMinimalWindow(benchmark::State& state)
 {
     const QString corvane = QStringLiteral(CORVANE_BIN_DIR "/corvane");

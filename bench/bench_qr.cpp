@@ -4,6 +4,8 @@
 // nothing here is parallel, so there is no "all threads" figure to compare.
 #include "designers/qr_code.h"
 
+#include "bench_support.h"
+
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -12,16 +14,7 @@ using namespace corvane;
 
 namespace {
 
-// The machine's load (runnable processes, averaged over the last minute).
-double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    bool ok = false;
-    const double load = f.readLine().split(' ').value(0).toDouble(&ok);
-    return ok ? load : -1;
-}
+using corvane::bench::loadAverage;
 
 // The longest text a version-40 L symbol holds in byte mode: 2953 bytes.
 QrCodeSettings version40(bool rounded)

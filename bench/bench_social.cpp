@@ -22,15 +22,7 @@ using namespace corvane;
 
 namespace {
 
-double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    bool ok = false;
-    const double load = f.readLine().split(' ').value(0).toDouble(&ok);
-    return ok ? load : -1;
-}
+using corvane::bench::loadAverage;
 
 // The designer as a user leaves it: a pattern bar, a shadow blurred by 5.
 std::unique_ptr<SocialButton> patternButton(benchmark::State& state)

@@ -64,8 +64,6 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-namespace {
-
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -74,6 +72,8 @@ double median(std::vector<double> v)
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+namespace {
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace benchmark {
 class State;
@@ -22,6 +23,8 @@ Bitmap bokehLike(int width, int height, unsigned seed = 1);
 double loadAverage();
 // Processor time of this whole process (every thread), in milliseconds.
 double processCpuMs();
+// The median of the values (0 for none).
+double median(std::vector<double> values);
 
 // Two sides of a comparison timed alternately on the same machine load: one
 // warm-up call of each, then `rounds` rounds of `reps` calls of each side,

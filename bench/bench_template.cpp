@@ -41,31 +41,11 @@ using namespace corvane;
 
 namespace {
 
+using corvane::bench::loadAverage;
+using corvane::bench::median;
+using corvane::bench::processCpuMs;
+
 // ---------------------------------------------------------------- side by side
-
-double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    bool ok = false;
-    const double load = f.readLine().split(' ').value(0).toDouble(&ok);
-    return ok ? load : -1;
-}
-
-double processCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 struct SideBySide {
     double oursMs = 0, peerMs = 0, oursCpuMs = 0, peerCpuMs = 0, loadBefore = -1, loadAfter = -1;

@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "support/png_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -16,27 +18,9 @@ namespace {
 
 // ---- PNG bytes built by hand, independently of the code under test
 
-quint32 crc32(QByteArrayView data)
-{
-    quint32 c = 0xFFFFFFFF;
-    for (char ch : data) {
-        c ^= uint8_t(ch);
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320 ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFF;
-}
-
-QByteArray be32(quint32 v)
-{
-    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    return QByteArray(b, 4);
-}
-
-QByteArray chunk(const QByteArray& type, const QByteArray& body)
-{
-    return be32(quint32(body.size())) + type + body + be32(crc32(type + body));
-}
+using test::be32;
+using test::chunk;
+using test::crc32;
 
 QByteArray ihdr(quint32 w, quint32 h, char depth = 8, char colour = 6, char interlace = 0)
 {

@@ -5,33 +5,17 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include "support/png_bytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace corvane;
 
 namespace {
 
-quint32 crc32(QByteArrayView data)
-{
-    quint32 c = 0xFFFFFFFF;
-    for (char ch : data) {
-        c ^= uint8_t(ch);
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320 ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFF;
-}
-
-QByteArray be32(quint32 v)
-{
-    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    return QByteArray(b, 4);
-}
-
-QByteArray chunk(const QByteArray& type, const QByteArray& body)
-{
-    return be32(quint32(body.size())) + type + body + be32(crc32(type + body));
-}
+using test::be32;
+using test::chunk;
+using test::crc32;
 
 // A PNG signature and a well-formed header chunk claiming the given size,
 // followed by an empty image data chunk and the end chunk.
