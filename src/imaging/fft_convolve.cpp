@@ -542,6 +542,8 @@ void convolveTile(const Bitmap& src, Bitmap& dst, const Plans& p, Workspace& ws,
 
 // ---------------------------------------------------------------- levels
 
+} // namespace
+
 // n levels as floats.
 CORVANE_WIDE_CLONES void levelsRow(float* d, const uint8_t* s, int n)
 {
@@ -560,6 +562,8 @@ CORVANE_WIDE_CLONES void storeLevels(uint8_t* d, const float* v, int n)
         d[i] = uint8_t(q);
     }
 }
+
+namespace {
 
 // One axis of a levels tile: the plane coordinate of its first pixel and its
 // transform size. The tile either holds the content with the reach of zeros

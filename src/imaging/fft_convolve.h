@@ -56,4 +56,9 @@ double fftConvolveLevelsCost(QSize content, QSize target, int reach);
 bool fftConvolveLevels(const QImage& plane, QRect content, QRect target, const SquareMask& mask, uint8_t* dst,
                        qsizetype dstStride, QPoint dstOrigin);
 
+// n levels as floats; n averaged levels rounded and clamped to 0..255, as
+// alpha is rounded (below 0.5 a level stays 0).
+void levelsRow(float* d, const uint8_t* s, int n);
+void storeLevels(uint8_t* d, const float* v, int n);
+
 } // namespace corvane::detail

@@ -296,24 +296,6 @@ Bitmap directOf(const Bitmap& src, const SquareMask& m)
     return out;
 }
 
-// n levels as floats, and floats rounded back to levels the way
-// unpremultiplyRow rounds alpha (below 0.5 a level stays 0).
-CORVANE_WIDE_CLONES void levelsToFloats(float* d, const uint8_t* s, int n)
-{
-    for (int i = 0; i < n; ++i)
-        d[i] = s[i];
-}
-
-CORVANE_WIDE_CLONES void floatsToLevels(uint8_t* d, const float* s, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        float q = s[i] + 0.5f;
-        q = q < 0.f ? 0.f : q;
-        q = q > 255.f ? 255.f : q;
-        d[i] = uint8_t(q);
-    }
-}
-
 // The smallest rectangle holding every level above 0.
 QRect inkBox(const QImage& plane)
 {
@@ -398,10 +380,10 @@ QImage BlurLevels(const QImage& plane, const QRect& window, double radius, BlurS
             const int y = target.y() + p, x0 = target.x() + x;
             const int lo = std::max(x0, content.left()), hi = std::min(x0 + n, content.right() + 1);
             if (y >= content.top() && y <= content.bottom() && lo < hi)
-                levelsToFloats(d + (lo - x0), levels.constScanLine(y) + lo, hi - lo);
+                detail::levelsRow(d + (lo - x0), levels.constScanLine(y) + lo, hi - lo);
         },
         [&](int y, int x, int n, const float* acc) {
-            floatsToLevels(bits + qsizetype(target.y() - window.y() + y) * stride + (target.x() - window.x() + x),
+            detail::storeLevels(bits + qsizetype(target.y() - window.y() + y) * stride + (target.x() - window.x() + x),
                            acc, n);
         });
     return out;
