@@ -41,58 +41,22 @@ using namespace corvane;
 
 namespace {
 
-using corvane::bench::loadAverage;
-using corvane::bench::median;
-using corvane::bench::processCpuMs;
 
 // ---------------------------------------------------------------- side by side
 
-struct SideBySide {
-    double oursMs = 0, peerMs = 0, oursCpuMs = 0, peerCpuMs = 0, loadBefore = -1, loadAfter = -1;
-};
+using SideBySide = bench::Comparison;
 
 // One warm-up round of each side, then `rounds` rounds, the side that goes
 // first alternating.
 SideBySide sideBySide(int rounds, const std::function<void()>& ours, const std::function<void()>& peer)
 {
-    SideBySide s;
-    s.loadBefore = loadAverage();
-    ours();
-    peer();
-    std::vector<double> wall[2], cpu[2];
-    const std::function<void()>* sides[2] = {&ours, &peer};
-    for (int r = 0; r < rounds; ++r) {
-        for (int k = 0; k < 2; ++k) {
-            const int side = (r + k) % 2;
-            const double cpu0 = processCpuMs();
-            QElapsedTimer t;
-            t.start();
-            (*sides[side])();
-            wall[side].push_back(double(t.nsecsElapsed()) / 1e6);
-            cpu[side].push_back(processCpuMs() - cpu0);
-        }
-    }
-    s.oursMs = median(wall[0]);
-    s.peerMs = median(wall[1]);
-    s.oursCpuMs = median(cpu[0]);
-    s.peerCpuMs = median(cpu[1]);
-    s.loadAfter = loadAverage();
-    return s;
+    return bench::compare(rounds, 1, ours, peer);
 }
 
-void report(benchmark::State& state, const SideBySide& s, const std::string& what)
+void reportTimed(benchmark::State& state, const SideBySide& s, const std::string& what)
 {
     state.SetIterationTime(s.oursMs / 1000);
-    state.counters["ours_ms"] = s.oursMs;
-    state.counters["peer_ms"] = s.peerMs;
-    state.counters["ratio"] = s.peerMs > 0 ? s.oursMs / s.peerMs : 0;
-    state.counters["ours_cpu_ms"] = s.oursCpuMs;
-    state.counters["peer_cpu_ms"] = s.peerCpuMs;
-    state.counters["cpu_ratio"] = s.peerCpuMs > 0 ? s.oursCpuMs / s.peerCpuMs : 0;
-    state.counters["threads"] = parallelThreads();
-    state.counters["load_before"] = s.loadBefore;
-    state.counters["load_after"] = s.loadAfter;
-    state.SetLabel(what + ", " + std::to_string(parallelThreads()) + " thread(s) each");
+    bench::report(state, s, what);
 }
 
 // ---------------------------------------------------------------- the template
@@ -184,7 +148,7 @@ void BM_SaveTemplateVsQtEncode(benchmark::State& state)
     for (auto _ : state) {
         const SideBySide s = sideBySide(int(state.range(0)), [&] { SaveTemplate(f.document, out); },
                                         [&] { benchmark::DoNotOptimize(f.qtEncode()); });
-        report(state, s, "save of 20 layers with a 6000x4000 cover / Qt PNG encode of the same pictures");
+        reportTimed(state, s, "save of 20 layers with a 6000x4000 cover / Qt PNG encode of the same pictures");
     }
     const double fileMb = double(QFileInfo(out).size()) / (1 << 20);
     state.counters["ours_file_MB"] = fileMb;
@@ -200,7 +164,7 @@ void BM_PngEncodeVsQt(benchmark::State& state)
     for (auto _ : state) {
         const SideBySide s = sideBySide(int(state.range(0)), [&] { benchmark::DoNotOptimize(encodePngMembers(f.pictures)); },
                                         [&] { benchmark::DoNotOptimize(f.qtEncode()); });
-        report(state, s, "PNG encode of the 20 pictures");
+        reportTimed(state, s, "PNG encode of the 20 pictures");
     }
     state.counters["ours_png_MB"] = megabytes(f.ours);
     state.counters["qt_png_MB"] = megabytes(f.qt);
@@ -217,7 +181,7 @@ void BM_OpenTemplateVsQtDecode(benchmark::State& state)
     for (auto _ : state) {
         const SideBySide s = sideBySide(int(state.range(0)), [&] { OpenTemplate(d, f.path); },
                                         [&] { benchmark::DoNotOptimize(Fixture::qtDecode(f.qt)); });
-        report(state, s, "open of 20 layers with a 6000x4000 cover / Qt PNG decode of its own files");
+        reportTimed(state, s, "open of 20 layers with a 6000x4000 cover / Qt PNG decode of its own files");
     }
 }
 BENCHMARK(BM_OpenTemplateVsQtDecode)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -233,7 +197,7 @@ void BM_PngDecodeVsQt(benchmark::State& state)
     for (auto _ : state) {
         const SideBySide s = sideBySide(int(state.range(0)), [&] { benchmark::DoNotOptimize(decodePngMembers(members)); },
                                         [&] { benchmark::DoNotOptimize(Fixture::qtDecode(f.qt)); });
-        report(state, s, "PNG decode of the 20 pictures");
+        reportTimed(state, s, "PNG decode of the 20 pictures");
         const SideBySide qtOnOurs = sideBySide(int(state.range(0)), [&] { benchmark::DoNotOptimize(Fixture::qtDecode(f.ours)); },
                                                [&] { benchmark::DoNotOptimize(Fixture::qtDecode(f.qt)); });
         state.counters["qt_on_ours_ms"] = qtOnOurs.oursMs;
@@ -264,7 +228,7 @@ void BM_LoadJpegCoverVsQtRead(benchmark::State& state)
         const SideBySide s = sideBySide(
             int(state.range(0)), [&] { benchmark::DoNotOptimize(loadCover(doc, path, nullptr)); },
             [&] { benchmark::DoNotOptimize(QImageReader(path).read()); });
-        report(state, s, "6000x4000 JPEG as the cover / QImageReader of the file");
+        reportTimed(state, s, "6000x4000 JPEG as the cover / QImageReader of the file");
         const SideBySide decode = sideBySide(
             int(state.range(0)), [&] { benchmark::DoNotOptimize(loadCover(doc, path, nullptr)); },
             [&] {
