@@ -5,7 +5,7 @@
 #include <vips/vips.h> // before Qt: glib's headers use names Qt defines as macros
 #endif
 
-#include "app/profile_layout.h"
+#include "imaging/profile_layout.h"
 #include "bench_support.h"
 
 #include "imaging/bokeh.h"

@@ -24,7 +24,7 @@
 // its members and can be neither copied nor moved.
 
 #include "app/document_state.h"
-#include "app/profile_layout.h"
+#include "imaging/profile_layout.h"
 #include "imaging/bitmap.h"
 #include "imaging/layered_bitmap.h"
 #include "template/glvfs_pak.h"

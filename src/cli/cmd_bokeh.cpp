@@ -1,5 +1,5 @@
 // corvane-cli bokeh and polka: the generators' pictures from the command line.
-#include "app/profile_layout.h"
+#include "imaging/profile_layout.h"
 #include "cli/cli.h"
 
 #include "imaging/bokeh.h"

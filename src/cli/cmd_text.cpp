@@ -2,7 +2,7 @@
 #include "cli/cli.h"
 
 #include "app/data_folders.h"
-#include "app/profile_layout.h"
+#include "imaging/profile_layout.h"
 #include "app/template_io.h"
 #include "designers/text_layer.h"
 #include "imaging/texture.h"

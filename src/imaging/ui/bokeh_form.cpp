@@ -1,4 +1,4 @@
-#include "app/profile_layout.h"
+#include "imaging/profile_layout.h"
 #include "imaging/ui/bokeh_form.h"
 
 #include "ui/prompts.h"

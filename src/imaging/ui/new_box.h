@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/profile_layout.h"
+#include "imaging/profile_layout.h"
 #include "imaging/bitmap.h"
 #include "imaging/gradient.h"
 

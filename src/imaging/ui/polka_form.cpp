@@ -1,4 +1,4 @@
-#include "app/profile_layout.h"
+#include "imaging/profile_layout.h"
 #include "imaging/ui/polka_form.h"
 
 #include "ui/color_button.h"
