@@ -2,7 +2,7 @@
 #include "imaging/ui/bokeh_form.h"
 
 #include "ui/prompts.h"
-#include "designers/ui/layer2_box.h"
+#include "imaging/ui/layer2_box.h"
 #include "imaging/ui/bokeh_box.h"
 #include "imaging/ui/notifier.h"
 

@@ -1,4 +1,4 @@
-#include "designers/ui/layer2_box.h"
+#include "imaging/ui/layer2_box.h"
 
 #include "ui/prompts.h"
 #include "imaging/layered_bitmap.h"
