@@ -16,7 +16,7 @@
 #include "app/ui/unsaved_box.h"
 #include "designers/ui/avatar_box.h"
 #include "app/ui/wizard_box.h"
-#include "designers/ui/layer_box.h"
+#include "app/ui/layer_box.h"
 #include "designers/ui/text_box.h"
 #include "designers/ui/qr_box.h"
 #include "designers/ui/social_box.h"

@@ -7,7 +7,7 @@
 #include "app/ui/main_form.h"
 #include "ui/prompts.h"
 #include "app/ui/unsaved_box.h"
-#include "designers/ui/layer_box.h"
+#include "app/ui/layer_box.h"
 
 #include <QApplication>
 #include <QDir>

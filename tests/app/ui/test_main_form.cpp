@@ -5,7 +5,7 @@
 #include "ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
-#include "designers/ui/layer_box.h"
+#include "app/ui/layer_box.h"
 #include "designers/ui/qr_box.h"
 #include "support/test_support.h"
 

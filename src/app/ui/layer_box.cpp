@@ -1,4 +1,4 @@
-#include "designers/ui/layer_box.h"
+#include "app/ui/layer_box.h"
 
 #include "app/document.h"
 #include "ui/prompts.h"
