@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 set(CORVANE_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane-t)
 # The programs find their installed data relative to their own folder.
 file(RELATIVE_PATH CORVANE_INSTALLED_DATA /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CORVANE_DATA_DESTINATION})
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/data_folders.cpp APPEND PROPERTY
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/designers/data_folders.cpp APPEND PROPERTY
              COMPILE_DEFINITIONS CORVANE_INSTALLED_DATA="${CORVANE_INSTALLED_DATA}")
 
 install(TARGETS corvane corvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -2,7 +2,7 @@
 // picture file, made headless exactly as their designers make them.
 #include "cli/cli.h"
 
-#include "app/data_folders.h"
+#include "designers/data_folders.h"
 #include "designers/avatar_crop.h"
 #include "designers/social_button.h"
 

@@ -1,7 +1,7 @@
 // corvane-cli text: the text designer's picture without the window.
 #include "cli/cli.h"
 
-#include "app/data_folders.h"
+#include "designers/data_folders.h"
 #include "imaging/profile_layout.h"
 #include "app/template_io.h"
 #include "designers/text_layer.h"

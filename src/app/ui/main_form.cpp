@@ -1,7 +1,7 @@
 #include "app/ui/main_form.h"
 
 #include "app/cover_commands.h"
-#include "app/data_folders.h"
+#include "designers/data_folders.h"
 #include "app/export.h"
 #include "app/generator_commands.h"
 #include "app/preview.h"

@@ -1,6 +1,6 @@
 #include "designers/ui/social_box.h"
 
-#include "app/data_folders.h"
+#include "designers/data_folders.h"
 #include "ui/prompts.h"
 #include "imaging/texture.h"
 #include "ui/color_button.h"

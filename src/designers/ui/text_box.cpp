@@ -1,6 +1,6 @@
 #include "designers/ui/text_box.h"
 
-#include "app/data_folders.h"
+#include "designers/data_folders.h"
 #include "app/export.h"
 #include "app/template_io.h"
 #include "imaging/texture.h"

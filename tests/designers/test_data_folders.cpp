@@ -1,4 +1,4 @@
-#include "app/data_folders.h"
+#include "designers/data_folders.h"
 
 #include "support/test_support.h"
 

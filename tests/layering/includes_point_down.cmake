@@ -1,0 +1,123 @@
+# Reads every source under SRC and fails when an include points up.
+#
+#   cmake -DSRC=<the src folder> -P includes_point_down.cmake
+#
+# The rooms, lowest first: imaging, template, designers, app. A core file (a
+# room outside its ui/ folder) includes its own room and the rooms below,
+# never a ui/ header and never QtWidgets. A room's ui/ folder includes its own
+# room and the rooms below, their ui/ folders too, and the shared widgets of
+# src/ui/. The shared widgets serve every ui/ folder, so they include only
+# each other and the lowest room. corvane-cli (src/cli/) includes any core
+# room and itself; QrPortal (src/qrportal/) only itself.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")
+  message(FATAL_ERROR "includes_point_down: SRC must name the src folder (got \"${SRC}\")")
+endif()
+get_filename_component(SRC "${SRC}" ABSOLUTE)
+
+set(rooms imaging template designers app)
+set(folders ${rooms} ui cli qrportal)
+
+# Sets ${out_room}, ${out_ui} for a path relative to src ("app/ui/x.h" gives
+# "app" and TRUE; "ui/prompts.h" gives "ui" and FALSE). The room is empty when
+# the path is not under a folder of src.
+function(place path out_room out_ui)
+  set(room "")
+  set(ui FALSE)
+  if(path MATCHES "^([A-Za-z0-9_]+)/(ui/)?")
+    list(FIND folders "${CMAKE_MATCH_1}" i)
+    if(i GREATER -1)
+      set(room "${CMAKE_MATCH_1}")
+      if(NOT "${CMAKE_MATCH_2}" STREQUAL "" AND NOT room STREQUAL "ui")
+        set(ui TRUE)
+      endif()
+    endif()
+  endif()
+  set(${out_room} "${room}" PARENT_SCOPE)
+  set(${out_ui} ${ui} PARENT_SCOPE)
+endfunction()
+
+# Sets ${out} to an empty string when a file of (from, from_ui) may include
+# one of (to, to_ui); otherwise to what that file may include.
+function(check from from_ui to to_ui out)
+  list(FIND rooms "${from}" from_rank)
+  list(FIND rooms "${to}" to_rank)
+  set(ok FALSE)
+  if(from STREQUAL "qrportal")
+    set(allowed "only qrportal/")
+    if(to STREQUAL "qrportal")
+      set(ok TRUE)
+    endif()
+  elseif(from STREQUAL "cli")
+    set(allowed "cli/ and the core of every room")
+    if(to STREQUAL "cli" OR (to_rank GREATER -1 AND NOT to_ui))
+      set(ok TRUE)
+    endif()
+  elseif(from STREQUAL "ui")
+    set(allowed "ui/ and imaging/ outside its ui/ folder")
+    if(to STREQUAL "ui" OR (to_rank EQUAL 0 AND NOT to_ui))
+      set(ok TRUE)
+    endif()
+  elseif(from_ui)
+    set(allowed "its own room and the rooms below (ui/ folders included), and ui/")
+    if(to STREQUAL "ui" OR (to_rank GREATER -1 AND NOT to_rank GREATER from_rank))
+      set(ok TRUE)
+    endif()
+  else()
+    set(allowed "its own room and the rooms below, outside their ui/ folders")
+    if(to_rank GREATER -1 AND NOT to_rank GREATER from_rank AND NOT to_ui)
+      set(ok TRUE)
+    endif()
+  endif()
+  if(ok)
+    set(${out} "" PARENT_SCOPE)
+  else()
+    set(${out} "${allowed}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.hpp" "${SRC}/*.cpp")
+list(SORT sources)
+set(faults "")
+set(checked 0)
+foreach(f IN LISTS sources)
+  place("${f}" from from_ui)
+  if(from STREQUAL "")
+    continue()
+  endif()
+  if(from_ui)
+    set(where "${from}/ui")
+  else()
+    set(where "${from}")
+  endif()
+  file(STRINGS "${SRC}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
+      continue()
+    endif()
+    set(target "${CMAKE_MATCH_1}")
+    math(EXPR checked "${checked} + 1")
+    if(target MATCHES "^QtWidgets(/|$)" AND NOT from_ui AND NOT from MATCHES "^(ui|qrportal)$")
+      string(APPEND faults "  src/${f}: includes <${target}>; only ui/ folders use QtWidgets\n")
+      continue()
+    endif()
+    place("${target}" to to_ui)
+    if(to STREQUAL "")
+      continue()
+    endif()
+    check("${from}" ${from_ui} "${to}" ${to_ui} allowed)
+    if(NOT allowed STREQUAL "")
+      string(APPEND faults "  src/${f}: includes \"${target}\"; ${where}/ includes ${allowed}\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(NOT faults STREQUAL "")
+  message(FATAL_ERROR "Includes that point up (rooms, lowest first: ${rooms}):\n${faults}")
+endif()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "includes_point_down: no includes found under ${SRC}")
+endif()
+message(STATUS "includes_point_down: ${checked} includes point down")
