@@ -10,7 +10,6 @@
 #include "template/png_member.h"
 #include "template/xml_tree.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSettings>
@@ -554,23 +553,6 @@ TemplateOpened OpenTemplate(Document& document, TemplatePackage package, const Q
     } catch (const std::bad_alloc&) {
         throw TemplateError(QStringLiteral("%1 - There is not enough memory to open the template").arg(fileName));
     }
-}
-
-bool isSafeTextureName(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
-        return false;
-    for (QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QChar(0))
-            return false;
-    return true;
-}
-
-QString textureFilePath(const QString& texturesFolder, const QString& name)
-{
-    if (!isSafeTextureName(name))
-        return {};
-    return QDir(texturesFolder).filePath(name);
 }
 
 } // namespace corvane

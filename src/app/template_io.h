@@ -93,11 +93,4 @@ TemplateOpened OpenTemplate(Document& document, TemplatePackage package, const Q
                             const TemplateQuestion& question = {}, qint64 pictureBudget = templatePictureBudget(),
                             const Progress& progress = {});
 
-// A texture name read from a template ("Texture" of a text layer) is a file
-// name inside the textures folder and nothing else: the full path of that
-// file, or an empty string (refused) when the name is empty, has a folder
-// part ("/", "\\", ":", "..") or is ".".
-bool isSafeTextureName(const QString& name);
-QString textureFilePath(const QString& texturesFolder, const QString& name);
-
 } // namespace corvane

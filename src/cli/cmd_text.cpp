@@ -3,7 +3,6 @@
 
 #include "designers/data_folders.h"
 #include "imaging/profile_layout.h"
-#include "app/template_io.h"
 #include "designers/text_layer.h"
 #include "imaging/texture.h"
 

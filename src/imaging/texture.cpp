@@ -2,6 +2,7 @@
 
 #include "imaging/parallel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 
@@ -70,6 +71,23 @@ Bitmap TiledBitmap(const Bitmap& tile, int width, int height)
     Bitmap out(width, height);
     TileFill(out, tile);
     return out;
+}
+
+bool isSafeTextureName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QChar(0))
+            return false;
+    return true;
+}
+
+QString textureFilePath(const QString& texturesFolder, const QString& name)
+{
+    if (!isSafeTextureName(name))
+        return {};
+    return QDir(texturesFolder).filePath(name);
 }
 
 } // namespace corvane

@@ -26,4 +26,11 @@ void TileFill(Bitmap& target, const Bitmap& tile);
 // A new width x height picture filled with the tile.
 Bitmap TiledBitmap(const Bitmap& tile, int width, int height);
 
+// A texture name (the "Texture" of a text layer, as a template or a script
+// gives it) is a file name inside the textures folder and nothing else: the
+// full path of that file, or an empty string (refused) when the name is
+// empty, has a folder part ("/", "\\", ":", "..") or is ".".
+bool isSafeTextureName(const QString& name);
+QString textureFilePath(const QString& texturesFolder, const QString& name);
+
 } // namespace corvane

@@ -541,26 +541,11 @@ TEST(TemplateIo, FailingWritesSayWhyAndKeepThePreviousFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.cvt"});
 }
 
-TEST(TemplateIo, FileNamesAndTextureNames)
+TEST(TemplateIo, FileNames)
 {
     EXPECT_EQ(templateFileName("/x/work"), "/x/work.cvt");
     EXPECT_EQ(templateFileName("/x/work.cvt"), "/x/work.cvt");
     EXPECT_EQ(templateFileName("/x/work.cvl"), "/x/work.cvl");
-
-    struct Case {
-        const char* name;
-        bool safe;
-    };
-    const Case cases[] = {
-        {"Wood.cvx", true}, {"Marble 2.cvx", true}, {"", false}, {"..", false}, {".", false},
-        {"../secret.cvx", false}, {"a/b.cvx", false}, {"a\\b.cvx", false}, {"C:evil.cvx", false},
-        {"/etc/passwd", false}, {"x..cvx", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(isSafeTextureName(QString::fromUtf8(c.name)), c.safe) << c.name;
-        EXPECT_EQ(textureFilePath("/data/Textures", QString::fromUtf8(c.name)).isEmpty(), !c.safe) << c.name;
-    }
-    EXPECT_EQ(textureFilePath("/data/Textures", "Wood.cvx"), "/data/Textures/Wood.cvx");
 }
 
 TEST(TemplateIo, ReadDeclarationsAndRootsAreWrittenBack)

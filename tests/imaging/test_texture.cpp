@@ -116,3 +116,21 @@ TEST(Texture, ShippedTexturesAreSeamlessPng)
         EXPECT_LE(rowStep(t.height() - 1, 0), maxRow) << f.toStdString();
     }
 }
+
+TEST(Texture, NamesStayInsideTheTexturesFolder)
+{
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"Wood.cvx", true}, {"Marble 2.cvx", true}, {"", false}, {"..", false}, {".", false},
+        {"../secret.cvx", false}, {"a/b.cvx", false}, {"a\\b.cvx", false}, {"C:evil.cvx", false},
+        {"/etc/passwd", false}, {"x..cvx", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isSafeTextureName(QString::fromUtf8(c.name)), c.safe) << c.name;
+        EXPECT_EQ(textureFilePath("/data/Textures", QString::fromUtf8(c.name)).isEmpty(), !c.safe) << c.name;
+    }
+    EXPECT_EQ(textureFilePath("/data/Textures", "Wood.cvx"), "/data/Textures/Wood.cvx");
+}

@@ -2,7 +2,6 @@
 
 #include "designers/data_folders.h"
 #include "app/export.h"
-#include "app/template_io.h"
 #include "imaging/texture.h"
 #include "imaging/ui/doubleg_box.h"
 #include "imaging/ui/grad_form.h"
