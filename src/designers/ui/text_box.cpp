@@ -1,7 +1,7 @@
 #include "designers/ui/text_box.h"
 
 #include "designers/data_folders.h"
-#include "app/export.h"
+#include "imaging/picture_export.h"
 #include "imaging/texture.h"
 #include "imaging/ui/doubleg_box.h"
 #include "imaging/ui/grad_form.h"

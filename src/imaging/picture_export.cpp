@@ -1,0 +1,55 @@
+#include "imaging/picture_export.h"
+
+#include "imaging/layered_bitmap.h"
+
+#include <QFileInfo>
+
+namespace corvane {
+
+QString exportFileName(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.fileName().isEmpty() && info.suffix().isEmpty() && !info.fileName().endsWith(QLatin1Char('.')))
+        return path + QStringLiteral(".png");
+    return path;
+}
+
+QString exportWriterError(const QString& path)
+{
+    const QString target = exportFileName(path);
+    const QString ext = QFileInfo(target).suffix().toLower();
+    static const QStringList writable = {QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("jpg"),
+                                         QStringLiteral("jpeg")};
+    if (writable.contains(ext))
+        return {};
+    return QStringLiteral("\"%1\" cannot be written: there is no picture writer for \".%2\" files "
+                          "(use .png, .bmp or .jpg)")
+        .arg(target, ext);
+}
+
+Bitmap overWhite(const Bitmap& picture)
+{
+    // Composed as the preview composes layers, over an opaque white ground.
+    LayeredBitmap stack(picture.width(), picture.height());
+    stack.addLayer(Bitmap(picture.width(), picture.height(), Pixel(255, 255, 255)));
+    stack.addLayer(picture);
+    return FlattenStack(stack);
+}
+
+QString writeExportPicture(const Bitmap& picture, const QString& path, QString* error)
+{
+    const QString target = exportFileName(path);
+    if (const QString e = exportWriterError(target); !e.isEmpty()) {
+        if (error)
+            *error = e;
+        return {};
+    }
+    // Only PNG keeps transparency; BMP and JPEG files get the picture over
+    // white instead of black where it is transparent.
+    const bool keepsAlpha = QFileInfo(target).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+    if (!(keepsAlpha ? picture : overWhite(picture)).save(target, error))
+        return {};
+    return target;
+}
+
+} // namespace corvane
