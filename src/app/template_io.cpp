@@ -243,7 +243,8 @@ public:
             std::vector<Bitmap> decoded = decodePngMembers(sources);
             for (size_t i = first; i < last; ++i) {
                 m_pictures.emplace(fresh[i], std::move(decoded[i - first]));
-                reportProgress(m_progress, ++m_stepsDone, std::max(m_steps, m_stepsDone));
+                ++m_stepsDone;
+                reportProgress(m_progress, m_stepsDone, std::max(m_steps, m_stepsDone));
             }
         }
     }

@@ -1,5 +1,12 @@
 #include "cli/cli.h"
 
+#include "designers/data_folders.h"
+#include "imaging/picture_writer.h"
+#include "imaging/texture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 #include <QSize>
 
 #include <map>
@@ -11,6 +18,7 @@ namespace {
 
 struct Command {
     QString usage;
+    QString summary;
     Handler handler;
 };
 
@@ -20,35 +28,111 @@ std::map<QString, Command>& registry()
     return r;
 }
 
-void printUsage(QTextStream& s)
+// One command's usage lines, each starting "corvane-cli ".
+QString usageLines(const Command& cmd)
 {
-    s << "usage: corvane-cli COMMAND ...\n\ncommands:\n";
-    for (const auto& [name, cmd] : registry())
-        s << "  corvane-cli " << cmd.usage << "\n";
+    return QStringLiteral("corvane-cli ") + cmd.usage;
+}
+
+// The arguments before "--".
+QStringList optionPart(const QStringList& args)
+{
+    const int end = int(args.indexOf(QStringLiteral("--")));
+    return end < 0 ? args : args.mid(0, end);
+}
+
+bool asksHelp(const QStringList& options)
+{
+    return options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h"));
+}
+
+QString versionText()
+{
+    return QStringLiteral("corvane-cli (Corvane-T) %1\n").arg(QStringLiteral(CORVANE_VERSION));
+}
+
+int answer(Io& io, const QString& text, int code = kExitOk)
+{
+    (code == kExitOk ? io.out : io.err) << text;
+    io.out.flush();
+    io.err.flush();
+    return code;
 }
 
 } // namespace
 
-Registrar::Registrar(const char* name, const char* usage, Handler handler)
+Registrar::Registrar(const char* name, const char* usage, Handler handler, const char* summary)
 {
-    registry()[QString::fromUtf8(name)] = Command{QString::fromUtf8(usage), handler};
+    registry()[QString::fromUtf8(name)] = Command{QString::fromUtf8(usage), QString::fromUtf8(summary), handler};
+}
+
+bool needsNoFonts(const QStringList& args)
+{
+    const QString first = args.value(0);
+    static const QStringList light = {QStringLiteral("--help"), QStringLiteral("-h"),      QStringLiteral("help"),
+                                      QStringLiteral("--version"), QStringLiteral("version"),
+                                      QStringLiteral("thumbnail")};
+    if (args.isEmpty() || light.contains(first))
+        return true;
+    const QStringList options = optionPart(args.mid(1));
+    return asksHelp(options) || options.contains(QStringLiteral("--version"));
+}
+
+QString helpText()
+{
+    QString s = QStringLiteral(
+        "Usage: corvane-cli COMMAND [OPTION]... [--] ARGUMENT...\n"
+        "Render, inspect and make Corvane-T templates and pictures without a window.\n"
+        "\n"
+        "Templates are opened as the designer opens them. Pictures are written by the extension of their\n"
+        "file name: PNG keeps transparency, BMP and JPEG get the picture laid over white. Every command\n"
+        "answers --help; \"--\" ends the options, so that what follows is a file name or a text even when\n"
+        "it starts with a dash. Texture and pattern names are looked up in the data folders with or\n"
+        "without their extension; a name with a folder is that file. Errors are reported on standard\n"
+        "error; the exit code is 2 for a usage error and 1 for a failure.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help  Show this help and exit (COMMAND --help: that command's usage).\n"
+        "  --version  Show the program's name and version and exit.\n"
+        "\n"
+        "Commands:\n");
+    for (const auto& [name, cmd] : registry()) {
+        for (const QString& line : usageLines(cmd).split(QLatin1Char('\n')))
+            s += QStringLiteral("  ") + line.trimmed() + QLatin1Char('\n');
+        if (!cmd.summary.isEmpty())
+            s += QStringLiteral("      ") + cmd.summary + QLatin1Char('\n');
+    }
+    s += QStringLiteral("\nSee also:\n  corvane(1), QrPortal(1)\n");
+    return s;
 }
 
 int run(const QStringList& args, Io& io)
 {
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("help")) {
-        printUsage(args.isEmpty() ? io.err : io.out);
-        io.out.flush();
-        io.err.flush();
-        return args.isEmpty() ? kExitUsage : kExitOk;
-    }
-    const auto it = registry().find(args.first());
+    const QString first = args.value(0);
+    if (args.isEmpty())
+        return answer(io, helpText(), kExitUsage);
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") ||
+        (first == QLatin1String("help") && args.size() == 1))
+        return answer(io, helpText());
+    if (first == QLatin1String("--version") || first == QLatin1String("version"))
+        return answer(io, versionText());
+    const bool helpFor = first == QLatin1String("help");
+    const QString name = helpFor ? args.value(1) : first;
+    const auto it = registry().find(name);
     if (it == registry().end()) {
-        io.err << "corvane-cli: unknown command \"" << args.first() << "\"\n";
-        printUsage(io.err);
+        io.err << "corvane-cli: unknown command \"" << name << "\" (corvane-cli --help lists them)\n";
         io.err.flush();
         return kExitUsage;
     }
+    const QStringList options = optionPart(args.mid(1));
+    if (helpFor || asksHelp(options)) {
+        QString text = QStringLiteral("Usage: ") + usageLines(it->second) + QLatin1Char('\n');
+        if (!it->second.summary.isEmpty())
+            text += it->second.summary + QLatin1Char('\n');
+        return answer(io, text);
+    }
+    if (options.contains(QStringLiteral("--version")))
+        return answer(io, versionText());
     int code = kExitFailure;
     try {
         code = it->second.handler(args.mid(1), io);
@@ -69,6 +153,16 @@ int run(const QStringList& args, Io& io)
     io.out.flush();
     io.err.flush();
     return code;
+}
+
+ArgReader::ArgReader(QStringList args)
+{
+    const int end = int(args.indexOf(QStringLiteral("--")));
+    if (end >= 0) {
+        m_after = args.mid(end + 1);
+        args = args.mid(0, end);
+    }
+    m_args = std::move(args);
 }
 
 bool ArgReader::takeFlag(const QString& name)
@@ -97,7 +191,7 @@ QStringList ArgReader::positionals() const
     for (const QString& a : m_args)
         if (a.startsWith(QLatin1String("--")))
             throw UsageError(QStringLiteral("unknown option \"%1\"").arg(a));
-    return m_args;
+    return m_args + m_after;
 }
 
 Bitmap loadPicture(const QString& path)
@@ -109,10 +203,41 @@ Bitmap loadPicture(const QString& path)
     return b;
 }
 
+Bitmap loadTextureArgument(const QString& name, const QString& what)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        throw UsageError(QStringLiteral("%1: \"%2\" is not a texture name").arg(what, name));
+    QString path;
+    if (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))) {
+        const QDir folder(QDir(dataFolder()).filePath(QStringLiteral("Textures")));
+        QStringList names;
+        for (const QFileInfo& f : folder.entryInfoList(QDir::Files, QDir::Name)) {
+            const bool texture = f.suffix().compare(QLatin1String("cvx"), Qt::CaseInsensitive) == 0;
+            if (texture)
+                names << f.completeBaseName();
+            if (path.isEmpty() && (f.fileName().compare(name, Qt::CaseInsensitive) == 0 ||
+                                   (texture && f.completeBaseName().compare(name, Qt::CaseInsensitive) == 0)))
+                path = f.filePath();
+        }
+        if (path.isEmpty() && QFileInfo(name).isFile())
+            path = name;
+        if (path.isEmpty())
+            throw Failure(QStringLiteral("%1: \"%2\" is neither a texture (%3) nor a file")
+                                 .arg(what, name, names.join(QStringLiteral(", "))));
+    } else {
+        path = name;
+    }
+    QString error;
+    const Bitmap texture = LoadTexture(path, &error);
+    if (texture.isEmpty())
+        throw Failure(error);
+    return texture;
+}
+
 int writePicture(const Bitmap& picture, const QString& path, Io& io)
 {
     QString error;
-    if (!picture.save(path, &error))
+    if (!writePictureFile(picture, path, &error))
         throw Failure(error);
     io.out << "wrote " << path << " (" << picture.width() << "x" << picture.height() << ")\n";
     return kExitOk;

@@ -31,30 +31,50 @@ struct Io {
 
 using Handler = int (*)(const QStringList& args, Io& io);
 
-// Commands register themselves with a static Registrar in their own file.
+// Commands register themselves with a static Registrar in their own file:
+// the usage line(s) and a sentence saying what the command does.
 struct Registrar {
-    Registrar(const char* name, const char* usage, Handler handler);
+    Registrar(const char* name, const char* usage, Handler handler, const char* summary = "");
 };
 
 // Runs one command line (without the program name); never throws.
+// "--help", "-h" or "help" alone prints every command; "--version" or
+// "version" the version; COMMAND --help that command's usage (all on
+// standard output, exit 0).
 int run(const QStringList& args, Io& io);
 
+// Whether the command line only asks for help, the version or a thumbnail:
+// none of them draws text, so the program need not start the platform.
+bool needsNoFonts(const QStringList& args);
+
+// The text of "corvane-cli --help".
+QString helpText();
+
 // Takes options out of an argument list; what remains are the positionals.
+// "--" ends the options: every argument after it is a positional, even one
+// starting with a dash.
 class ArgReader {
 public:
-    explicit ArgReader(QStringList args) : m_args(std::move(args)) {}
+    explicit ArgReader(QStringList args);
     bool takeFlag(const QString& name);
     std::optional<QString> takeOption(const QString& name);
-    // The remaining arguments; an unknown "--option" is a usage error.
+    // The remaining arguments; an unknown "--option" before "--" is a usage error.
     QStringList positionals() const;
 
 private:
-    QStringList m_args;
+    QStringList m_args;  // before "--"
+    QStringList m_after; // after "--"
 };
 
 // Reads a picture; a file that cannot be read is a failure naming it.
 Bitmap loadPicture(const QString& path);
-// Writes a picture by its extension and says so; a failure names the file.
+// A texture named on the command line: a name with a folder part is that
+// file; a bare name is one of the "Textures" data folder, with or without its
+// ".cvx" extension and in any letter case, or else a file of the current
+// folder; a name found nowhere is a failure naming the option `what`.
+Bitmap loadTextureArgument(const QString& name, const QString& what);
+// Writes a picture by its extension and says so (formats without
+// transparency get the picture over white); a failure names the file.
 int writePicture(const Bitmap& picture, const QString& path, Io& io);
 
 // "WxH" with both parts positive.

@@ -126,8 +126,10 @@ const Registrar regBokeh("bokeh",
                          "bokeh white|color|custom [--seed N] [--shape circles|squares] [--count N] [--min-size A] "
                          "[--max-size B] [--outline RRGGBB|random] [--fill RRGGBB|random] [--outline-width W] "
                          "[--min-alpha A] [--max-alpha B] [--angle DEG|random] [--blur R|random] OUT",
-                         &bokeh);
-const Registrar regPolka("polka", "polka [--colors RRGGBB,...] [--size S] [--spacing P] OUT", &polka);
+                         &bokeh,
+    "A bokeh picture of the cover's size: white, in random colours, or drawn with the given settings.");
+const Registrar regPolka("polka", "polka [--colors RRGGBB,...] [--size S] [--spacing P] OUT", &polka,
+    "A polka-dot pattern of the cover's size.");
 
 } // namespace
 

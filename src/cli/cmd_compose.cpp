@@ -10,6 +10,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/gamma.h"
 #include "imaging/layered_bitmap.h"
+#include "imaging/picture_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -81,7 +82,7 @@ int compose(const QStringList& args, Io& io)
         result = FlattenStack(stack);
     }
     QString error;
-    if (!result.save(out, &error))
+    if (!writePictureFile(result, out, &error))
         throw Failure(error);
     io.out << "wrote " << out << " (" << size.width() << "x" << size.height() << ", " << layers.size() << " layers)\n";
     return kExitOk;
@@ -198,9 +199,12 @@ int sample(const QStringList& args, Io& io)
     return kExitOk;
 }
 
-const Registrar regCompose("compose", "compose OUT.png [--size WxH] [--draw] FILE[@X,Y[,OPACITY[,MODE]]]...", &compose);
-const Registrar regGamma("gamma", "gamma", &printGamma);
-const Registrar regSample("sample", "sample OUTDIR", &sample);
+const Registrar regCompose("compose", "compose OUT.png [--size WxH] [--draw] FILE[@X,Y[,OPACITY[,MODE]]]...", &compose,
+    "Composes picture files as layers (placed, with opacity and blend mode) into one picture.");
+const Registrar regGamma("gamma", "gamma", &printGamma,
+    "Prints the gamma tables the blend modes use, one number a line.");
+const Registrar regSample("sample", "sample OUTDIR", &sample,
+    "Draws a sample document, saves it as OUTDIR/sample.cvt and renders it from there.");
 
 } // namespace
 

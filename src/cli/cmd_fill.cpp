@@ -95,10 +95,7 @@ int texture(const QStringList& args, Io& io)
     const QSize size = takeSize(r);
     QStringList rest;
     const QString out = singleOutput(r, 2, &rest);
-    QString error;
-    const Bitmap tile = LoadTexture(rest.first(), &error);
-    if (tile.isEmpty())
-        throw Failure(error);
+    const Bitmap tile = loadTextureArgument(rest.first(), QStringLiteral("fill texture"));
     return writePicture(TiledBitmap(tile, size.width(), size.height()), out, io);
 }
 
@@ -120,8 +117,9 @@ const Registrar regFill(
     "fill gradient --style N --start RRGGBB --end RRGGBB [--sine] --size WxH OUT\n"
     "  corvane-cli fill double [--gs1 RRGGBB] [--ge1 RRGGBB] [--gs2 RRGGBB] [--ge2 RRGGBB] [--percent P]"
     " [--ppos V|H] [--spos V|H] [--direction V|H] --size WxH OUT\n"
-    "  corvane-cli fill texture FILE --size WxH OUT",
-    &fill);
+    "  corvane-cli fill texture NAME|FILE --size WxH OUT",
+    &fill,
+    "A gradient, double gradient or tiled texture picture, as the new-template dialog makes it.");
 
 } // namespace
 

@@ -91,8 +91,10 @@ int rotate(const QStringList& args, Io& io)
 const Registrar regFilter("filter",
                           "filter NAME IN OUT [--radius R --style S | --size N --quality Q | --angle A]"
                           "  (NAME: grayscale, negative, blur, sharpen, smooth, median, pixelate, emboss, contour)",
-                          &filter);
-const Registrar regRotate("rotate", "rotate IN OUT --angle A", &rotate);
+                          &filter,
+    "Applies a filter of the Filters menu to a picture.");
+const Registrar regRotate("rotate", "rotate IN OUT --angle A", &rotate,
+    "Turns a picture by an angle in degrees.");
 
 } // namespace
 

@@ -209,7 +209,8 @@ int pak(const QStringList& args, Io& io)
     throw UsageError(QStringLiteral("unknown action \"%1\" (list, extract or add)").arg(sub));
 }
 
-const Registrar regPak("pak", kUsage, &pak);
+const Registrar regPak("pak", kUsage, &pak,
+    "Lists, extracts or adds the members of a template package.");
 
 } // namespace
 

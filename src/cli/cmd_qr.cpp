@@ -48,7 +48,8 @@ int qr(const QStringList& args, Io& io)
 const Registrar reg("qr",
                     "qr OUT TEXT [--ecc L|M|Q|H] [--micro] [--module N] [--margin N] [--dark RRGGBB] "
                     "[--light RRGGBB|transparent] [--rounded]",
-                    qr);
+                    qr,
+    "A QR or Micro QR code picture of TEXT.");
 
 } // namespace
 

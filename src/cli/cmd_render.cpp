@@ -172,9 +172,12 @@ int convert(const QStringList& args, Io& io)
 }
 
 const Registrar regRender("render", "render TEMPLATE [--cover OUT] [--avatar OUT] [--preview OUT] [--convert yes|no]",
-                          &render);
-const Registrar regInfo("info", "info TEMPLATE [--convert yes|no]", &info);
-const Registrar regConvert("convert", "convert IN.cvt|IN.cvl OUT.cvt [--convert yes|no]", &convert);
+                          &render,
+    "Writes the header, avatar and/or mock-up preview of a template.");
+const Registrar regInfo("info", "info TEMPLATE [--convert yes|no]", &info,
+    "Prints a template's layers, avatar, text and QR code settings.");
+const Registrar regConvert("convert", "convert IN.cvt|IN.cvl OUT.cvt [--convert yes|no]", &convert,
+    "Saves a template (a Facebook one converted) as a .cvt template.");
 
 } // namespace
 

@@ -178,8 +178,10 @@ const Registrar regSocial(
     "pinterest|linkedin|googleplus|none|FILE --icon-x X --icon-y Y --bar solid|gradient|none|pattern:NAME|FILE "
     "--bar-color RRGGBB --bar-x X --bar-y Y --bar-width W --bar-height H --round R --border N --border-color RRGGBB "
     "--opacity A]",
-    &social);
-const Registrar regAvatar("avatar", "avatar IN OUT [--fit] [--offset DX,DY]", &avatar);
+    &social,
+    "The social link button the social link designer makes.");
+const Registrar regAvatar("avatar", "avatar IN OUT [--fit] [--offset DX,DY]", &avatar,
+    "The 73 x 73 avatar the \"Generate From File\" dialog cuts from a picture.");
 
 } // namespace
 

@@ -4,10 +4,7 @@
 #include "designers/data_folders.h"
 #include "imaging/profile_layout.h"
 #include "designers/text_layer.h"
-#include "imaging/texture.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace corvane::cli {
 
@@ -38,25 +35,6 @@ int takeWord(ArgReader& r, const char* name, const QStringList& words, int fallb
     if (i < 0)
         throw UsageError(QStringLiteral("%1: \"%2\" is not one of %3").arg(option, *v, words.join(QLatin1Char('|'))));
     return i;
-}
-
-// A bare name is a texture of the program's "Textures" data folder, as
-// text layers name theirs; anything with a folder is that file, as chosen in
-// the designer's texture dialog.
-Bitmap readTexture(const QString& name)
-{
-    QString path = name;
-    if (QFileInfo(name).fileName() == name) {
-        const QString folder = QDir(dataFolder()).filePath(QStringLiteral("Textures"));
-        path = textureFilePath(folder, name);
-        if (path.isEmpty())
-            throw UsageError(QStringLiteral("--texture: \"%1\" is not a texture name").arg(name));
-    }
-    QString error;
-    const Bitmap texture = LoadTextureAsPng(path, &error);
-    if (texture.isEmpty())
-        throw Failure(error);
-    return texture;
 }
 
 int text(const QStringList& args, Io& io)
@@ -112,7 +90,7 @@ int text(const QStringList& args, Io& io)
     }
 
     const QSize size = kTwitterLayout.preview;
-    const Bitmap fill = d.Fill == int(FillKind::Texture) ? readTexture(*texture) : MakeTextFill(d, size);
+    const Bitmap fill = d.Fill == int(FillKind::Texture) ? loadTextureArgument(*texture, QStringLiteral("--texture")) : MakeTextFill(d, size);
     return writePicture(RenderTextPicture(d, fill, size), pos.first(), io);
 }
 
@@ -121,8 +99,9 @@ const Registrar regText(
     "text OUT [--text T] [--font FACE] [--size N] [--bold] [--italic] [--underline] [--strike] "
     "[--align left|center|right] [--x X --y Y] [--opacity A] [--shadow on|off] [--shadow-color RRGGBB] "
     "[--shadow-x X --shadow-y Y] [--shadow-opacity A] [--blur R] [--fill solid|gradient|double|texture] "
-    "[--color RRGGBB] [--style N --start RRGGBB --end RRGGBB --sine] [--texture NAME]",
-    &text);
+    "[--color RRGGBB] [--style N --start RRGGBB --end RRGGBB --sine] [--texture NAME|FILE]",
+    &text,
+    "The picture the text designer makes with those settings.");
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "imaging/picture_export.h"
 
-#include "imaging/layered_bitmap.h"
+#include "imaging/picture_writer.h"
 
 #include <QFileInfo>
 
@@ -27,15 +27,6 @@ QString exportWriterError(const QString& path)
         .arg(target, ext);
 }
 
-Bitmap overWhite(const Bitmap& picture)
-{
-    // Composed as the preview composes layers, over an opaque white ground.
-    LayeredBitmap stack(picture.width(), picture.height());
-    stack.addLayer(Bitmap(picture.width(), picture.height(), Pixel(255, 255, 255)));
-    stack.addLayer(picture);
-    return FlattenStack(stack);
-}
-
 QString writeExportPicture(const Bitmap& picture, const QString& path, QString* error)
 {
     const QString target = exportFileName(path);
@@ -44,10 +35,7 @@ QString writeExportPicture(const Bitmap& picture, const QString& path, QString* 
             *error = e;
         return {};
     }
-    // Only PNG keeps transparency; BMP and JPEG files get the picture over
-    // white instead of black where it is transparent.
-    const bool keepsAlpha = QFileInfo(target).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
-    if (!(keepsAlpha ? picture : overWhite(picture)).save(target, error))
+    if (!writePictureFile(picture, target, error))
         return {};
     return target;
 }

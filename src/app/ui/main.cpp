@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QProxyStyle>
+#include <QTimer>
 
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -16,6 +18,65 @@
 #endif
 
 namespace {
+
+constexpr char kHelp[] =
+    "Usage: corvane [OPTION]... [TEMPLATE]\n"
+    "Design Twitter header pictures and avatars on a mock-up of the profile page.\n"
+    "\n"
+    "Corvane-T designs the Twitter header picture and avatar on a live mock-up of the profile page:\n"
+    "layers, bokeh and polka-dot generators, text, filters and templates. TEMPLATE, a \".cvt\"\n"
+    "template or a \".cvl\" Facebook template, is opened at start.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  Show this help and exit.\n"
+    "  --version  Show the program's name and version and exit.\n"
+    "  --  End of the options: what follows is a file name, even when it starts with a dash.\n"
+    "  -style STYLE  Qt's widget style (fusion, windows...).\n"
+    "  -platform NAME  Qt's platform plugin (xcb, wayland, offscreen...).\n"
+    "\n"
+    "Files:\n"
+    "  ~/.config/Corvane/Corvane-T Lite.conf  The settings (recent templates, web addresses).\n"
+    "  ~/.local/share/Corvane/Corvane-T Lite/Templates  The user's templates.\n"
+    "\n"
+    "See also:\n"
+    "  corvane-cli(1), QrPortal(1)\n";
+
+// --help and --version are answered before anything of Qt starts, so that
+// no window ever opens for them. Returns the exit code, or -1 to go on.
+int answerInformation(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            break;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("corvane (Corvane-T) " CORVANE_VERSION "\n", stdout);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+// The template named on the command line (after Qt took its own options),
+// or an empty string.
+QString templateArgument()
+{
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    bool options = true;
+    for (const QString& a : args) {
+        if (options && a == QLatin1String("--")) {
+            options = false;
+            continue;
+        }
+        if (options && a.startsWith(QLatin1Char('-')))
+            continue;
+        return a;
+    }
+    return {};
+}
 
 // The first text measured fills the font database: fontconfig reads and
 // parses the system's font configuration, every installed font is listed,
@@ -134,6 +195,8 @@ int run(QApplication& app, FontWarmUp& fonts)
     corvane::TMainForm::DeferDialogs = true;
     corvane::TMainForm form(std::move(document));
     form.show();
+    if (const QString file = templateArgument(); !file.isEmpty())
+        QTimer::singleShot(0, &form, [&form, file] { form.openTemplateFile(file, false); });
     // Used by the start-up benchmark: leave as soon as the window has been
     // shown, before the work that showing it queues, and without tearing the
     // window, the document and the application down (nothing is unsaved).
@@ -148,6 +211,8 @@ int run(QApplication& app, FontWarmUp& fonts)
 
 int main(int argc, char** argv)
 {
+    if (const int code = answerInformation(argc, argv); code >= 0)
+        return code;
     FontWarmUp fonts;
     QApplication app(argc, argv);
     const int code = run(app, fonts);

@@ -10,6 +10,7 @@
 #include "app/ui/about_box.h"
 #include "app/ui/first_box.h"
 #include "app/ui/icons.h"
+#include "app/ui/recent_files.h"
 #include "ui/placement.h"
 #include "ui/prompts.h"
 #include "app/ui/size_box.h"
@@ -419,6 +420,7 @@ void TMainForm::createActions()
     OpenTemplates = addItem(FileMenu, "OpenTemplates", QStringLiteral("New from template"), none,
                             &TMainForm::OpenTemplatesClick);
     UseWizard = addItem(FileMenu, "UseWizard", QStringLiteral("New using wizard"), none, &TMainForm::UseWizardClick);
+    addRecentTemplatesMenu(FileMenu, nullptr, this, [this](const QString& file) { openTemplateFile(file, true); });
     FileMenu->addSeparator();
     ExportCover = addItem(FileMenu, "ExportCover", QStringLiteral("Export cover photo"),
                           QKeySequence(Qt::CTRL | Qt::Key_P), &TMainForm::ExportCoverClick);
@@ -1070,6 +1072,8 @@ void TMainForm::ApplicationProperties1DropFiles(const QStringList& files)
 {
     if (!m_acceptDrops)
         return;
+    if (const QString file = templateFileAmong(files); !file.isEmpty())
+        return openTemplateFile(file, true);
     QString error;
     int added = 0;
     try {
@@ -1134,7 +1138,13 @@ void TMainForm::OpenTemplatesClick()
     }
     const QString file =
         prompts().openFile(this, QStringLiteral("Open template"), qtFilter(OpenSliceFilter), m_templatesFolder);
-    if (file.isEmpty())
+    if (!file.isEmpty())
+        openTemplateFile(file, false);
+}
+
+void TMainForm::openTemplateFile(const QString& file, bool askFirst)
+{
+    if (askFirst && !mayReplaceDocument())
         return;
     TemplateOpened opened;
     try {
@@ -1168,6 +1178,15 @@ void TMainForm::OpenTemplatesClick()
     if (opened.fitsHeader)
         setOn(ScaleCover, false);
     setStatus(opened.coverRead ? m_doc->coverStatus() : StatusTexts{m_doc->CoverFileName, QString(), QString()});
+    addRecentTemplate(file);
+}
+
+bool TMainForm::mayReplaceDocument()
+{
+    if (!m_doc->DocumentModified())
+        return true;
+    const int answer = askUnsaved();
+    return answer == kModalThird || (answer == kModalOk && ExportTemplateClick());
 }
 
 void TMainForm::UseWizardClick()
@@ -1195,6 +1214,7 @@ bool TMainForm::ExportTemplateClick()
             bytes += qint64(m_doc->DocumentLayers.layerBitmap(i).width()) * m_doc->DocumentLayers.layerBitmap(i).height() * 4;
         LongWork work(this, tr("Saving the template..."), true, bytes >= kLargePictureBytes);
         SaveTemplate(*m_doc, templateFileName(chosen), work.progress());
+        addRecentTemplate(templateFileName(chosen));
     } catch (const WorkCancelled&) {
         return false;
     } catch (const TemplateError& e) {

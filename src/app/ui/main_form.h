@@ -215,6 +215,10 @@ public slots:
     // File
     void NewImageClick();
     void OpenTemplatesClick();
+    // Opens a template file (after the unsaved-changes question when
+    // `askFirst`), as "New from template" does once a file is chosen.
+    void openTemplateFile(const QString& file, bool askFirst);
+    bool mayReplaceDocument();
     void UseWizardClick();
     void ExportCoverClick();
     void ExportAvatarClick();

@@ -1,7 +1,7 @@
 // Makes the pictures of the help document from the program itself: the main
 // window walked through the usual workflow. Not part of the normal test run:
-//   CORVANE_HELP_PICTURES=data/help corvane_ui_tests \
-//       --gtest_also_run_disabled_tests --gtest_filter='HelpPictures.*'
+//   CORVANE_HELP_PICTURES=data/help corvane_ui_tests --gtest_also_run_disabled_tests
+//       --gtest_filter='HelpPictures.*'
 
 #include "app/cover_commands.h"
 #include "app/ui/main_form.h"
