@@ -3,15 +3,9 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <string_view>
 
 namespace corvane {
-
-const std::array<const char*, 32> kTextSettingKeys = {
-    "FontSize", "FontName", "Color",     "Shadow",  "ShadowColor", "TX",        "TY",     "SX",
-    "SY",       "Text",     "Align",     "TAlpha",  "SAlpha",      "Fill",      "Bold",   "Italic",
-    "Underline", "Strike",  "Percent",   "GS1",     "GE1",         "GS2",       "GE2",    "PPos",
-    "SPos",     "Direction", "StartC",   "EndC",    "Style",       "Sinus",     "Blur",   "Texture",
-};
 
 namespace {
 
@@ -26,74 +20,172 @@ Pixel opaque(Pixel p)
     return p;
 }
 
-// Typed reads of a settings element; none when the key is missing.
-struct Reader {
-    const XmlElement& e;
+// The value of one key of a settings element, read as the designer's
+// controls take it; every read leaves the target alone when the key is missing.
+struct Value {
+    std::optional<QByteArray> raw;
 
-    std::optional<QByteArray> raw(const char* key) const { return e.childValue(key); }
-    std::optional<int> integer(const char* key) const
+    void take(int& to, IntRange range) const
     {
-        const auto v = raw(key);
-        return v ? std::optional<int>(readXmlInt(*v)) : std::nullopt;
+        if (raw)
+            to = range.clamp(readXmlInt(*raw));
     }
-    std::optional<bool> boolean(const char* key) const
+    void take(int& to) const
     {
-        const auto v = raw(key);
-        return v ? std::optional<bool>(readXmlBool(*v)) : std::nullopt;
+        if (raw)
+            to = readXmlInt(*raw);
+    }
+    void take(bool& to) const
+    {
+        if (raw)
+            to = readXmlBool(*raw);
+    }
+    void take(QString& to) const
+    {
+        if (raw)
+            to = QString::fromUtf8(*raw);
     }
     // Unreadable text is transparent black.
-    std::optional<Pixel> color(const char* key) const
+    std::optional<Pixel> color() const
     {
-        const auto v = raw(key);
-        return v ? std::optional<Pixel>(readXmlColor(*v).value_or(Pixel::transparent())) : std::nullopt;
+        return raw ? std::optional<Pixel>(readXmlColor(*raw).value_or(Pixel::transparent())) : std::nullopt;
     }
-    std::optional<QString> text(const char* key) const
+    void take(Pixel& to) const
     {
-        const auto v = raw(key);
-        return v ? std::optional<QString>(QString::fromUtf8(*v)) : std::nullopt;
-    }
-
-    void take(const char* key, int& to, IntRange range) const
-    {
-        if (const auto v = integer(key))
-            to = range.clamp(*v);
-    }
-    void take(const char* key, int& to) const
-    {
-        if (const auto v = integer(key))
-            to = *v;
-    }
-    void take(const char* key, bool& to) const
-    {
-        if (const auto v = boolean(key))
-            to = *v;
-    }
-    void take(const char* key, QString& to) const
-    {
-        if (const auto v = text(key))
-            to = *v;
+        if (const auto c = color())
+            to = *c;
     }
     // "V" gives 0, "H" 1; other words leave the value.
-    void takeDirection(const char* key, int& to) const
+    void takeDirection(int& to) const
     {
-        if (const auto v = raw(key)) {
-            if (*v == "V")
-                to = 0;
-            else if (*v == "H")
-                to = 1;
-        }
+        if (raw == "V")
+            to = 0;
+        else if (raw == "H")
+            to = 1;
     }
     // A stored offset; 0 when missing or unreadable.
-    int offset(const char* key) const
+    int offset() const
     {
-        const auto v = raw(key);
-        if (!v || (readXmlInt(*v) == -1 && *v != "-1"))
+        if (!raw || (readXmlInt(*raw) == -1 && *raw != "-1"))
             return 0;
-        return readXmlInt(*v);
+        return readXmlInt(*raw);
     }
 };
 
+// One key of a settings element: its name, its value written from the
+// settings record, and how the designer takes it (`offset` is the layer's
+// place in the document).
+struct TextSettingKey {
+    const char* name;
+    QByteArray (*write)(const TextLayerSettings& s);
+    void (*read)(const Value& v, TextDesign& d, QPoint offset);
+};
+
+using S = TextLayerSettings;
+using D = TextDesign;
+
+// Every key once, in the order the keys are written.
+constexpr TextSettingKey kKeys[] = {
+    {"FontSize", [](const S& s) { return xmlInt(s.FontSize); },
+     [](const Value& v, D& d, QPoint) { v.take(d.TexSize, kTexSizeRange); }},
+    {"FontName", [](const S& s) { return s.FontName.toUtf8(); },
+     [](const Value& v, D& d, QPoint) { v.take(d.FontName); }},
+    {"Color", [](const S& s) { return xmlColor(s.Color); },
+     [](const Value& v, D& d, QPoint) {
+         if (const auto c = v.color())
+             d.TexColor = opaque(*c);
+     }},
+    {"Shadow", [](const S& s) { return xmlBool(s.Shadow); }, [](const Value& v, D& d, QPoint) { v.take(d.Shadow); }},
+    {"ShadowColor", [](const S& s) { return xmlColor(s.ShadowColor); },
+     [](const Value& v, D& d, QPoint) {
+         if (const auto c = v.color())
+             d.ShadowColor = opaque(*c);
+     }},
+    // The text's place is the stored offset moved with the layer.
+    {"TX", [](const S& s) { return xmlInt(s.TX); },
+     [](const Value& v, D& d, QPoint offset) { d.TX = kTXRange.clamp(v.offset() + offset.x()); }},
+    {"TY", [](const S& s) { return xmlInt(s.TY); },
+     [](const Value& v, D& d, QPoint offset) { d.TY = kTYRange.clamp(v.offset() + offset.y()); }},
+    {"SX", [](const S& s) { return xmlInt(s.SX); },
+     [](const Value& v, D& d, QPoint) { v.take(d.SX, kShadowOffsetRange); }},
+    {"SY", [](const S& s) { return xmlInt(s.SY); },
+     [](const Value& v, D& d, QPoint) { v.take(d.SY, kShadowOffsetRange); }},
+    {"Text", [](const S& s) { return s.Text.toUtf8(); }, [](const Value& v, D& d, QPoint) { v.take(d.Text); }},
+    {"Align", [](const S& s) { return s.Align.toUtf8(); },
+     [](const Value& v, D& d, QPoint) {
+         if (v.raw == "right")
+             d.Align = TextAlign::Right;
+         else if (v.raw == "left")
+             d.Align = TextAlign::Left;
+         else if (v.raw == "center")
+             d.Align = TextAlign::Center;
+     }},
+    {"TAlpha", [](const S& s) { return xmlInt(s.TAlpha); },
+     [](const Value& v, D& d, QPoint) { v.take(d.TexAlpha, kOpacityRange); }},
+    {"SAlpha", [](const S& s) { return xmlInt(s.SAlpha); },
+     [](const Value& v, D& d, QPoint) { v.take(d.SAlpha, kOpacityRange); }},
+    // "Fill" and "Style" are not clamped: a value outside their lists draws nothing.
+    {"Fill", [](const S& s) { return xmlInt(s.Fill); }, [](const Value& v, D& d, QPoint) { v.take(d.Fill); }},
+    {"Bold", [](const S& s) { return xmlBool(s.Bold); }, [](const Value& v, D& d, QPoint) { v.take(d.Bold); }},
+    {"Italic", [](const S& s) { return xmlBool(s.Italic); }, [](const Value& v, D& d, QPoint) { v.take(d.Italic); }},
+    {"Underline", [](const S& s) { return xmlBool(s.Underline); },
+     [](const Value& v, D& d, QPoint) { v.take(d.Underline); }},
+    {"Strike", [](const S& s) { return xmlBool(s.Strike); }, [](const Value& v, D& d, QPoint) { v.take(d.Strike); }},
+    {"Percent", [](const S& s) { return xmlFloat(s.Percent); },
+     [](const Value& v, D& d, QPoint) {
+         if (v.raw)
+             if (const auto f = readXmlFloat(*v.raw))
+                 d.Percent = *f;
+     }},
+    // The double gradient's colours keep the alpha they were read with.
+    {"GS1", [](const S& s) { return xmlColor(s.GS1); }, [](const Value& v, D& d, QPoint) { v.take(d.GS1); }},
+    {"GE1", [](const S& s) { return xmlColor(s.GE1); }, [](const Value& v, D& d, QPoint) { v.take(d.GE1); }},
+    {"GS2", [](const S& s) { return xmlColor(s.GS2); }, [](const Value& v, D& d, QPoint) { v.take(d.GS2); }},
+    {"GE2", [](const S& s) { return xmlColor(s.GE2); }, [](const Value& v, D& d, QPoint) { v.take(d.GE2); }},
+    {"PPos", [](const S& s) { return s.PPos.toUtf8(); }, [](const Value& v, D& d, QPoint) { v.takeDirection(d.PPos); }},
+    {"SPos", [](const S& s) { return s.SPos.toUtf8(); }, [](const Value& v, D& d, QPoint) { v.takeDirection(d.SPos); }},
+    {"Direction", [](const S& s) { return s.Direction.toUtf8(); },
+     [](const Value& v, D& d, QPoint) { v.takeDirection(d.Direction); }},
+    {"StartC", [](const S& s) { return xmlColor(s.StartC); },
+     [](const Value& v, D& d, QPoint) {
+         if (const auto c = v.color())
+             d.Gradient.StartC = c->colorRef();
+     }},
+    {"EndC", [](const S& s) { return xmlColor(s.EndC); },
+     [](const Value& v, D& d, QPoint) {
+         if (const auto c = v.color())
+             d.Gradient.EndC = c->colorRef();
+     }},
+    {"Style", [](const S& s) { return xmlInt(s.Style); },
+     [](const Value& v, D& d, QPoint) { v.take(d.Gradient.Style); }},
+    {"Sinus", [](const S& s) { return xmlBool(s.Sinus); },
+     [](const Value& v, D& d, QPoint) { v.take(d.Gradient.Sinus); }},
+    {"Blur", [](const S& s) { return xmlInt(s.Blur); },
+     [](const Value& v, D& d, QPoint) { v.take(d.BlurSize, kBlurRange); }},
+    {"Texture", [](const S& s) { return s.Texture.toUtf8(); }, [](const Value& v, D& d, QPoint) { v.take(d.Texture); }},
+};
+
+constexpr bool keysDiffer()
+{
+    for (size_t i = 0; i < std::size(kKeys); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (std::string_view(kKeys[i].name) == kKeys[j].name)
+                return false;
+    return true;
+}
+static_assert(keysDiffer(), "a settings key is in the table twice");
+
+constexpr std::array<const char*, std::size(kKeys)> keyNames()
+{
+    std::array<const char*, std::size(kKeys)> names{};
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i] = kKeys[i].name;
+    return names;
+}
+
 } // namespace
+
+const std::array<const char*, 32> kTextSettingKeys = keyNames();
 
 QString alignmentWord(TextAlign align)
 {
@@ -148,40 +240,9 @@ TextLayerSettings CommitTextSettings(const TextDesign& d)
 XmlElement textSettingsElement(const QByteArray& name, const TextLayerSettings& s)
 {
     XmlElement e(name);
-    e.children.reserve(kTextSettingKeys.size());
-    auto add = [&](const char* key, QByteArray value) { e.addChild(QByteArray(key), std::move(value)); };
-    add("FontSize", xmlInt(s.FontSize));
-    add("FontName", s.FontName.toUtf8());
-    add("Color", xmlColor(s.Color));
-    add("Shadow", xmlBool(s.Shadow));
-    add("ShadowColor", xmlColor(s.ShadowColor));
-    add("TX", xmlInt(s.TX));
-    add("TY", xmlInt(s.TY));
-    add("SX", xmlInt(s.SX));
-    add("SY", xmlInt(s.SY));
-    add("Text", s.Text.toUtf8());
-    add("Align", s.Align.toUtf8());
-    add("TAlpha", xmlInt(s.TAlpha));
-    add("SAlpha", xmlInt(s.SAlpha));
-    add("Fill", xmlInt(s.Fill));
-    add("Bold", xmlBool(s.Bold));
-    add("Italic", xmlBool(s.Italic));
-    add("Underline", xmlBool(s.Underline));
-    add("Strike", xmlBool(s.Strike));
-    add("Percent", xmlFloat(s.Percent));
-    add("GS1", xmlColor(s.GS1));
-    add("GE1", xmlColor(s.GE1));
-    add("GS2", xmlColor(s.GS2));
-    add("GE2", xmlColor(s.GE2));
-    add("PPos", s.PPos.toUtf8());
-    add("SPos", s.SPos.toUtf8());
-    add("Direction", s.Direction.toUtf8());
-    add("StartC", xmlColor(s.StartC));
-    add("EndC", xmlColor(s.EndC));
-    add("Style", xmlInt(s.Style));
-    add("Sinus", xmlBool(s.Sinus));
-    add("Blur", xmlInt(s.Blur));
-    add("Texture", s.Texture.toUtf8());
+    e.children.reserve(std::size(kKeys));
+    for (const TextSettingKey& key : kKeys)
+        e.addChild(QByteArray(key.name), key.write(s));
     return e;
 }
 
@@ -195,51 +256,8 @@ void StoreTextLayer(XmlDocument& tree, const QString& layerName, const TextLayer
 
 void LoadTextSettings(TextDesign& d, const XmlElement& element, QPoint layerOffset)
 {
-    const Reader r{element};
-    r.take("Blur", d.BlurSize, kBlurRange);
-    r.take("TAlpha", d.TexAlpha, kOpacityRange);
-    r.take("Shadow", d.Shadow);
-    r.take("SAlpha", d.SAlpha, kOpacityRange);
-    r.take("FontSize", d.TexSize, kTexSizeRange);
-    if (const auto c = r.color("ShadowColor"))
-        d.ShadowColor = opaque(*c);
-    if (const auto c = r.color("Color"))
-        d.TexColor = opaque(*c);
-    r.take("Bold", d.Bold);
-    r.take("Italic", d.Italic);
-    r.take("Underline", d.Underline);
-    r.take("Strike", d.Strike);
-    r.take("FontName", d.FontName);
-    d.TX = kTXRange.clamp(r.offset("TX") + layerOffset.x());
-    d.TY = kTYRange.clamp(r.offset("TY") + layerOffset.y());
-    r.take("SX", d.SX, kShadowOffsetRange);
-    r.take("SY", d.SY, kShadowOffsetRange);
-    r.take("Fill", d.Fill);
-    r.take("Text", d.Text);
-    if (const auto a = r.raw("Align")) {
-        if (*a == "right")
-            d.Align = TextAlign::Right;
-        else if (*a == "left")
-            d.Align = TextAlign::Left;
-        else if (*a == "center")
-            d.Align = TextAlign::Center;
-    }
-    for (auto [key, to] : {std::pair{"GS1", &d.GS1}, {"GS2", &d.GS2}, {"GE1", &d.GE1}, {"GE2", &d.GE2}})
-        if (const auto c = r.color(key))
-            *to = *c;
-    if (const auto v = r.raw("Percent"))
-        if (const auto f = readXmlFloat(*v))
-            d.Percent = *f;
-    r.takeDirection("PPos", d.PPos);
-    r.takeDirection("SPos", d.SPos);
-    r.takeDirection("Direction", d.Direction);
-    r.take("Sinus", d.Gradient.Sinus);
-    r.take("Style", d.Gradient.Style);
-    if (const auto c = r.color("StartC"))
-        d.Gradient.StartC = c->colorRef();
-    if (const auto c = r.color("EndC"))
-        d.Gradient.EndC = c->colorRef();
-    r.take("Texture", d.Texture);
+    for (const TextSettingKey& key : kKeys)
+        key.read(Value{element.childValue(key.name)}, d, layerOffset);
 }
 
 // ---------------------------------------------------------------- rendering

@@ -26,6 +26,7 @@ set(cases
   "cli/a.cpp|#include \"app/document.h\"|pass"
   "cli/a.cpp|#include \"app/ui/main_form.h\"|fail"
   "qrportal/a.cpp|#include \"app/document.h\"|fail"
+  "imaging/a.cpp|#include \"../app/document.h\"|fail"
 )
 
 set(script ${CMAKE_CURRENT_LIST_DIR}/includes_point_down.cmake)

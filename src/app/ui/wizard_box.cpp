@@ -1,5 +1,7 @@
 #include "app/ui/wizard_box.h"
 
+#include "ui/widgets.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,13 +34,6 @@ QLabel* text(QWidget* page, const QString& s, bool heading = false)
         label->setFont(f);
     }
     return label;
-}
-
-QPushButton* button(QWidget* page, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, page);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 QWidget* page(QStackedWidget* tabs, const char* name, QVBoxLayout*& layout)
@@ -228,7 +223,7 @@ void TWizard::FormCreate()
                                                   "Twitter header image and few easy steps.")));
     lay->addWidget(text(TabSheet1, QStringLiteral("To continue,click Next.")));
     lay->addStretch();
-    OKBtn = button(TabSheet1, "OKBtn", QStringLiteral("Next"));
+    OKBtn = button("OKBtn", QStringLiteral("Next"), TabSheet1);
     lay->addLayout(rightAligned({OKBtn}));
 
     TabSheet2 = page(MyTabs, "TabSheet2", lay);
@@ -236,15 +231,15 @@ void TWizard::FormCreate()
     lay->addWidget(text(TabSheet2, QStringLiteral("Choose your background image. If you don't have\n"
                                                   "any nice photo or graphics,you can simple\n"
                                                   "use a gradient fill or a solid color.")));
-    OKBtn2 = button(TabSheet2, "OKBtn2", QStringLiteral("Load Picture"));
-    OKBtn3 = button(TabSheet2, "OKBtn3", QStringLiteral("Use gradients or solid color"));
+    OKBtn2 = button("OKBtn2", QStringLiteral("Load Picture"), TabSheet2);
+    OKBtn3 = button("OKBtn3", QStringLiteral("Use gradients or solid color"), TabSheet2);
     auto* choices = new QVBoxLayout;
     choices->setContentsMargins(0, 6, 60, 0);
     choices->addWidget(OKBtn2);
     choices->addWidget(OKBtn3);
     lay->addLayout(choices);
     lay->addStretch();
-    MoveBtn = button(TabSheet2, "MoveBtn", QStringLiteral("Next"));
+    MoveBtn = button("MoveBtn", QStringLiteral("Next"), TabSheet2);
     MoveBtn->setEnabled(false);
     lay->addLayout(rightAligned({MoveBtn}));
 
@@ -259,10 +254,10 @@ void TWizard::FormCreate()
                                                   "Not using photo or graphic? \n"
                                                   "You can skip this step.")));
     lay->addStretch();
-    OKBtn5 = button(TabSheet3, "OKBtn5", QStringLiteral("Fit Image"));
-    OKBtn6 = button(TabSheet3, "OKBtn6", QStringLiteral("Resize"));
-    OKBtn7 = button(TabSheet3, "OKBtn7", QStringLiteral("Reload"));
-    OKBtn4 = button(TabSheet3, "OKBtn4", QStringLiteral("Next"));
+    OKBtn5 = button("OKBtn5", QStringLiteral("Fit Image"), TabSheet3);
+    OKBtn6 = button("OKBtn6", QStringLiteral("Resize"), TabSheet3);
+    OKBtn7 = button("OKBtn7", QStringLiteral("Reload"), TabSheet3);
+    OKBtn4 = button("OKBtn4", QStringLiteral("Next"), TabSheet3);
     auto* adjust = new QHBoxLayout;
     adjust->addWidget(OKBtn5);
     adjust->addWidget(OKBtn6);
@@ -287,7 +282,7 @@ void TWizard::FormCreate()
     lay->addWidget(text(TabSheet4, QStringLiteral("Also you can add some quick bokeh or polka dots\n"
                                                   "from the \"Cover Photo\" menu.")));
     lay->addStretch();
-    MoveBtn1 = button(TabSheet4, "MoveBtn1", QStringLiteral("Last Step"));
+    MoveBtn1 = button("MoveBtn1", QStringLiteral("Last Step"), TabSheet4);
     lay->addLayout(rightAligned({MoveBtn1}));
 
     TabSheet5 = page(MyTabs, "TabSheet5", lay);
@@ -298,10 +293,10 @@ void TWizard::FormCreate()
                                                   "You can always save your work as template\n"
                                                   "with all layers and text information.")));
     lay->addStretch();
-    MoveBtn2 = button(TabSheet5, "MoveBtn2", QStringLiteral("Slice and save profile image"));
-    MoveBtn3 = button(TabSheet5, "MoveBtn3", QStringLiteral("Export header image"));
-    MoveBtn4 = button(TabSheet5, "MoveBtn4", QStringLiteral("Save template"));
-    MoveBtn5 = button(TabSheet5, "MoveBtn5", QStringLiteral("Close"));
+    MoveBtn2 = button("MoveBtn2", QStringLiteral("Slice and save profile image"), TabSheet5);
+    MoveBtn3 = button("MoveBtn3", QStringLiteral("Export header image"), TabSheet5);
+    MoveBtn4 = button("MoveBtn4", QStringLiteral("Save template"), TabSheet5);
+    MoveBtn5 = button("MoveBtn5", QStringLiteral("Close"), TabSheet5);
     auto* finals = new QVBoxLayout;
     finals->setContentsMargins(0, 0, 80, 0);
     for (QPushButton* b : {MoveBtn2, MoveBtn3, MoveBtn4})

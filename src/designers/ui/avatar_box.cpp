@@ -1,6 +1,7 @@
 #include "designers/ui/avatar_box.h"
 
 #include "ui/prompts.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,13 +26,6 @@ const QString TAvatarBox::OpenAvatarFilter = QStringLiteral(
     "Graphics Interchange Format (*.gif)");
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type, const QString& hint)
 {

@@ -1,6 +1,7 @@
 #include "designers/ui/qr_box.h"
 
 #include "ui/prompts.h"
+#include "ui/widgets.h"
 #include "ui/color_button.h"
 
 #include <QCheckBox>
@@ -77,10 +78,6 @@ TQRBox::TQRBox(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("Insert QR Code"));
     setModal(true);
 
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     TextEdit = named(new QPlainTextEdit(this), "TextEdit");
     TextEdit->setPlaceholderText(tr("https://twitter.com/you"));
     TextEdit->setTabChangesFocus(true);

@@ -2,6 +2,7 @@
 
 #include "designers/data_folders.h"
 #include "ui/prompts.h"
+#include "ui/widgets.h"
 #include "imaging/texture.h"
 #include "ui/color_button.h"
 #include "imaging/ui/grad_form.h"
@@ -45,21 +46,6 @@ const QString TSocialBox::HelpText = QStringLiteral(
 namespace {
 
 constexpr QSize kThumbnail(100, 20);
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QSpinBox* spin(QWidget* parent, const char* name, int min, int max, int value)
-{
-    auto* s = named(new QSpinBox(parent), name);
-    s->setRange(min, max);
-    s->setValue(value);
-    return s;
-}
 
 ColorButton* colorButton(QWidget* parent, const char* name, const QString& caption, const QColor& c)
 {
@@ -147,11 +133,11 @@ TSocialBox::TSocialBox(TGradBox* gradBox, QWidget* parent, const QString& dataFo
     // ---- "Text"
     auto* textPage = new QWidget(PageControl1);
     Link = named(new QLineEdit(QStringLiteral("Test"), textPage), "Link");
-    TextSize = spin(textPage, "TextSize", 4, 500, 18);
+    TextSize = spin("TextSize", 4, 500, 18, textPage);
     TextColor = colorButton(textPage, "TextColor", QString(), Qt::white);
     FontBtn = named(new QPushButton(QStringLiteral("Choose Font"), textPage), "FontBtn");
-    TX = spin(textPage, "TX", -200, 1000, 0);
-    TY = spin(textPage, "TY", -200, 1000, 0);
+    TX = spin("TX", -200, 1000, 0, textPage);
+    TY = spin("TY", -200, 1000, 0, textPage);
     TextPos = named(new QComboBox(textPage), "TextPos");
     TextPos->addItems({QStringLiteral("Align Left"), QStringLiteral("Align Center"), QStringLiteral("Align Right")});
     TextPos->setCurrentIndex(1);
@@ -159,9 +145,9 @@ TSocialBox::TSocialBox(TGradBox* gradBox, QWidget* parent, const QString& dataFo
     Shadow = named(new QCheckBox(QStringLiteral("Text Shadow"), textPage), "Shadow");
     Shadow->setChecked(true);
     SColor = colorButton(textPage, "SColor", QString(), Qt::black);
-    BlurSize = spin(textPage, "BlurSize", -200, 1000, 5);
-    SX = spin(textPage, "SX", -200, 1000, 3);
-    SY = spin(textPage, "SY", -200, 1000, 5);
+    BlurSize = spin("BlurSize", -200, 1000, 5, textPage);
+    SX = spin("SX", -200, 1000, 3, textPage);
+    SY = spin("SY", -200, 1000, 5, textPage);
     FontBtn1 = named(new QPushButton(QStringLiteral("Download More Fonts"), textPage), "FontBtn1");
     auto* hint = new QLabel(QStringLiteral("Hint: Use \"Insert Text\" function for more fancy text."), textPage);
     {
@@ -210,8 +196,8 @@ TSocialBox::TSocialBox(TGradBox* gradBox, QWidget* parent, const QString& dataFo
     }
     SocIcons->setCurrentIndex(0);
     LoadIconBtn = named(new QPushButton(QStringLiteral("Custom"), iconPage), "LoadIconBtn");
-    IX = spin(iconPage, "IX", -200, 1000, 220);
-    IY = spin(iconPage, "IY", -200, 1000, 35);
+    IX = spin("IX", -200, 1000, 220, iconPage);
+    IY = spin("IY", -200, 1000, 35, iconPage);
     LoadIconBtn1 = named(new QPushButton(QStringLiteral("DeviantArt"), iconPage), "LoadIconBtn1");
     LoadIconBtn2 = named(new QPushButton(QStringLiteral("Iconfinder"), iconPage), "LoadIconBtn2");
     {
@@ -240,14 +226,14 @@ TSocialBox::TSocialBox(TGradBox* gradBox, QWidget* parent, const QString& dataFo
     SolidFill = named(new QPushButton(QStringLiteral("Solid Color"), barPage), "SolidFill");
     GradientBtn = named(new QPushButton(QStringLiteral("Gradient"), barPage), "GradientBtn");
     NoFillBtn = named(new QPushButton(QStringLiteral("None"), barPage), "NoFillBtn");
-    BOpacity = spin(barPage, "BOpacity", 0, 255, 255);
-    BX = spin(barPage, "BX", 0, 1000, 170);
-    BY = spin(barPage, "BY", -200, 1000, 33);
-    BBSize = spin(barPage, "BBSize", 0, 500, 2);
+    BOpacity = spin("BOpacity", 0, 255, 255, barPage);
+    BX = spin("BX", 0, 1000, 170, barPage);
+    BY = spin("BY", -200, 1000, 33, barPage);
+    BBSize = spin("BBSize", 0, 500, 2, barPage);
     BBColor = colorButton(barPage, "BBColor", QString(), QColor(4, 175, 255));
-    BBW = spin(barPage, "BBW", 0, 1000, 220);
-    BBH = spin(barPage, "BBH", 0, 1000, 38);
-    BRound = spin(barPage, "BRound", 5, 200, 15);
+    BBW = spin("BBW", 0, 1000, 220, barPage);
+    BBH = spin("BBH", 0, 1000, 38, barPage);
+    BRound = spin("BRound", 5, 200, 15, barPage);
     LoadIconBtn3 = named(new QPushButton(QStringLiteral("Custom"), barPage), "LoadIconBtn3");
     PatternBox = named(new QScrollArea(barPage), "PatternBox");
     auto* patterns = new QWidget(PatternBox);

@@ -7,6 +7,7 @@
 #include "imaging/ui/grad_form.h"
 #include "ui/color_button.h"
 #include "ui/prompts.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,29 +32,6 @@ const QString TTextBox::SaveTextFilter = QStringLiteral("Portable Network Graphi
 const QString TTextBox::OpenTexFilter = QStringLiteral("Corvane Textures (*.cvx)");
 
 namespace {
-
-QLabel* label(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QSpinBox* spin(const char* name, IntRange range, int value, QWidget* parent)
-{
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(range.min, range.max);
-    s->setValue(value);
-    return s;
-}
 
 // A toggle button for a font style, its letter drawn in that style.
 QToolButton* styleButton(const char* name, const QString& letter, const QString& hint, void (QFont::*style)(bool),
@@ -99,7 +77,7 @@ TTextBox::TTextBox(TGradBox* gradBox, TDoubleG* doubleG, QSize overlaySize, QWid
     Label1->setBuddy(StringBox);
     FontButton = button("FontButton", QStringLiteral("Select Font"), textPage);
     Label2 = label("Label2", QStringLiteral("Size:"), textPage);
-    TexSize = spin("TexSize", kTexSizeRange, start.TexSize, textPage);
+    TexSize = spin("TexSize", kTexSizeRange.min, kTexSizeRange.max, start.TexSize, textPage);
     Label2->setBuddy(TexSize);
     Label3 = label("Label3", QStringLiteral("Position:"), textPage);
     PosBox = new QComboBox(textPage);
@@ -109,8 +87,8 @@ TTextBox::TTextBox(TGradBox* gradBox, TDoubleG* doubleG, QSize overlaySize, QWid
     // Alignment plays no part while the shadow is on.
     PosBox->setEnabled(!start.Shadow);
     Label3->setBuddy(PosBox);
-    TX = spin("TX", kTXRange, start.TX, textPage);
-    TY = spin("TY", kTYRange, start.TY, textPage);
+    TX = spin("TX", kTXRange.min, kTXRange.max, start.TX, textPage);
+    TY = spin("TY", kTYRange.min, kTYRange.max, start.TY, textPage);
     BoldFont = styleButton("BoldFont", QStringLiteral("B"), QStringLiteral("Bold Text"), &QFont::setBold, textPage);
     ItalicFont =
         styleButton("ItalicFont", QStringLiteral("I"), QStringLiteral("Italic Text"), &QFont::setItalic, textPage);
@@ -119,7 +97,7 @@ TTextBox::TTextBox(TGradBox* gradBox, TDoubleG* doubleG, QSize overlaySize, QWid
     UnderlineFont = styleButton("UnderlineFont", QStringLiteral("U"), QStringLiteral("Underline Text"),
                                 &QFont::setUnderline, textPage);
     Label4 = label("Label4", QStringLiteral("Text Opacity"), textPage);
-    TexAlpha = spin("TexAlpha", kOpacityRange, start.TexAlpha, textPage);
+    TexAlpha = spin("TexAlpha", kOpacityRange.min, kOpacityRange.max, start.TexAlpha, textPage);
     Label4->setBuddy(TexAlpha);
 
     auto* textGrid = new QGridLayout(textPage);
@@ -154,13 +132,13 @@ TTextBox::TTextBox(TGradBox* gradBox, TDoubleG* doubleG, QSize overlaySize, QWid
     SColor->setObjectName(QStringLiteral("SColor"));
     SColor->setColorSilently(qcolor(start.ShadowColor));
     Label5 = label("Label5", QStringLiteral("Blur Radius:"), shadowPage);
-    BlurSize = spin("BlurSize", kBlurRange, start.BlurSize, shadowPage);
+    BlurSize = spin("BlurSize", kBlurRange.min, kBlurRange.max, start.BlurSize, shadowPage);
     Label5->setBuddy(BlurSize);
     Label6 = label("Label6", QStringLiteral("Shadow Position:"), shadowPage);
-    SX = spin("SX", kShadowOffsetRange, start.SX, shadowPage);
-    SY = spin("SY", kShadowOffsetRange, start.SY, shadowPage);
+    SX = spin("SX", kShadowOffsetRange.min, kShadowOffsetRange.max, start.SX, shadowPage);
+    SY = spin("SY", kShadowOffsetRange.min, kShadowOffsetRange.max, start.SY, shadowPage);
     Label7 = label("Label7", QStringLiteral("Opacity"), shadowPage);
-    SAlpha = spin("SAlpha", kOpacityRange, start.SAlpha, shadowPage);
+    SAlpha = spin("SAlpha", kOpacityRange.min, kOpacityRange.max, start.SAlpha, shadowPage);
     Label7->setBuddy(SAlpha);
 
     auto* shadowGrid = new QGridLayout(shadowPage);

@@ -1,6 +1,7 @@
 #include "imaging/ui/bokeh_box.h"
 
 #include "ui/prompts.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,21 +18,6 @@
 namespace corvane {
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QSpinBox* spin(QWidget* parent, const char* name, int lo, int hi, int value)
-{
-    auto* s = named(new QSpinBox(parent), name);
-    s->setRange(lo, hi);
-    s->setValue(value);
-    return s;
-}
 
 TBokehKnob* knob(QWidget* parent, const char* name, int lo, int hi, int value, bool wraps)
 {
@@ -85,14 +71,14 @@ TBokehBox::TBokehBox(QWidget* parent)
     ShapeBox = named(new QComboBox(shapePage), "ShapeBox");
     ShapeBox->addItems({QStringLiteral("Circles"), QStringLiteral("Rectangles")});
     ShapeBox->setCurrentIndex(0);
-    Ammo = spin(shapePage, "Ammo", 1, 1000, 1);
-    MinSize = spin(shapePage, "MinSize", 1, 300, 30);
-    MaxSize = spin(shapePage, "MaxSize", 1, 300, 150);
+    Ammo = spin("Ammo", 1, 1000, 1, shapePage);
+    MinSize = spin("MinSize", 1, 300, 30, shapePage);
+    MaxSize = spin("MaxSize", 1, 300, 150, shapePage);
     OColor = named(new QPushButton(shapePage), "OColor");
     ROColor = named(new QCheckBox(QStringLiteral("Random"), shapePage), "ROColor");
     FColor = named(new QPushButton(shapePage), "FColor");
     RFColor = named(new QCheckBox(QStringLiteral("Random"), shapePage), "RFColor");
-    OWidth = spin(shapePage, "OWidth", 0, 40, 2);
+    OWidth = spin("OWidth", 0, 40, 2, shapePage);
     auto* shapeForm = new QGridLayout(shapePage);
     shapeForm->addWidget(new QLabel(QStringLiteral("Shape:"), shapePage), 0, 0);
     shapeForm->addWidget(ShapeBox, 0, 1);
@@ -117,8 +103,8 @@ TBokehBox::TBokehBox(QWidget* parent)
     auto* alphaPage = new QWidget(Tabs);
     MinAlpha = knob(alphaPage, "MinAlpha", 0, 255, 128, false);
     MaxAlpha = knob(alphaPage, "MaxAlpha", 0, 255, 255, false);
-    MinASpin = spin(alphaPage, "MinASpin", 0, 255, 128);
-    MaxASpin = spin(alphaPage, "MaxASpin", 0, 255, 255);
+    MinASpin = spin("MinASpin", 0, 255, 128, alphaPage);
+    MaxASpin = spin("MaxASpin", 0, 255, 255, alphaPage);
     auto* alphaRow = new QHBoxLayout(alphaPage);
     alphaRow->addWidget(knobColumn(alphaPage, QStringLiteral("Min Opacity"), MinAlpha, MinASpin));
     alphaRow->addWidget(knobColumn(alphaPage, QStringLiteral("Max Opacity"), MaxAlpha, MaxASpin));
@@ -127,10 +113,10 @@ TBokehBox::TBokehBox(QWidget* parent)
     // ---- Blur and Angle
     auto* blurPage = new QWidget(Tabs);
     AngleKnob = knob(blurPage, "AngleKnob", 0, 360, 0, true);
-    AngleSpin = spin(blurPage, "AngleSpin", 0, 360, 0);
+    AngleSpin = spin("AngleSpin", 0, 360, 0, blurPage);
     RAngle = named(new QCheckBox(QStringLiteral("Random"), blurPage), "RAngle");
     BlurKnob = knob(blurPage, "BlurKnob", 0, 60, 0, false);
-    BlurSpin = spin(blurPage, "BlurSpin", 0, 60, 0);
+    BlurSpin = spin("BlurSpin", 0, 60, 0, blurPage);
     RBlur = named(new QCheckBox(QStringLiteral("Random"), blurPage), "RBlur");
     auto* blurRow = new QHBoxLayout(blurPage);
     blurRow->addWidget(knobColumn(blurPage, QStringLiteral("Blur"), BlurKnob, BlurSpin, RBlur));

@@ -2,6 +2,7 @@
 
 #include "ui/prompts.h"
 #include "ui/color_button.h"
+#include "ui/widgets.h"
 #include "imaging/ui/grad_form.h"
 
 #include <QComboBox>
@@ -37,8 +38,7 @@ ColorButton* colorButton(const char* name, const QString& caption, uint32_t colo
 
 QLabel* heading(const char* name, const QString& caption, QWidget* parent)
 {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
+    auto* l = label(name, caption, parent);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);

@@ -1,6 +1,7 @@
 #include "imaging/ui/layer2_box.h"
 
 #include "ui/prompts.h"
+#include "ui/widgets.h"
 #include "imaging/layered_bitmap.h"
 
 #include <QCheckBox>
@@ -18,17 +19,6 @@
 #include <QVBoxLayout>
 
 namespace corvane {
-
-namespace {
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
 
 TLayer2Box::TLayer2Box(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)

@@ -1,6 +1,7 @@
 #include "imaging/ui/new_box.h"
 
 #include "ui/prompts.h"
+#include "ui/widgets.h"
 #include "imaging/texture.h"
 #include "ui/color_button.h"
 #include "imaging/ui/doubleg_box.h"
@@ -22,17 +23,6 @@ const QString TNewBox::OpenTexFilter = QStringLiteral(
     "Joint Picture Expert Group (*.jpg *.jpeg *.jpe *.jfif);;"
     "Graphics Interchange Format (*.gif);;"
     "Portable Network Graphic (*.png)");
-
-namespace {
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
 
 TNewBox::TNewBox(TGradBox* gradBox, TDoubleG* doubleG, QWidget* parent)
     : QDialog(parent)

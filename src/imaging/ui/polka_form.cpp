@@ -4,6 +4,7 @@
 #include "ui/color_button.h"
 
 #include "ui/prompts.h"
+#include "ui/widgets.h"
 #include "imaging/polka.h"
 #include "imaging/ui/notifier.h"
 
@@ -80,10 +81,6 @@ TPolkaBox::TPolkaBox(QWidget* parent)
     setModal(true);
     installStandardCustomColors();
 
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     ColorsLabel = named(new QLabel(QStringLiteral("Colors:"), this), "ColorsLabel");
     CList = named(new QListWidget(this), "CList");
     CList->setIconSize(QSize(24, 24));
