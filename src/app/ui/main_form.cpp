@@ -1,55 +1,46 @@
 #include "app/ui/main_form.h"
 
-#include "app/cover_commands.h"
-#include "designers/data_folders.h"
-#include "app/export.h"
-#include "app/generator_commands.h"
 #include "app/preview.h"
-#include "app/text_commands.h"
-#include "app/qr_commands.h"
-#include "app/ui/about_box.h"
+#include "app/ui/avatar_actions.h"
+#include "app/ui/cover_actions.h"
+#include "app/ui/edit_actions.h"
+#include "app/ui/file_actions.h"
 #include "app/ui/first_box.h"
+#include "app/ui/help_actions.h"
 #include "app/ui/icons.h"
+#include "app/ui/insert_actions.h"
+#include "app/ui/layer_actions.h"
+#include "app/ui/layer_box.h"
 #include "app/ui/recent_files.h"
-#include "ui/placement.h"
-#include "ui/prompts.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
+#include "designers/data_folders.h"
 #include "designers/ui/avatar_box.h"
-#include "app/ui/wizard_box.h"
-#include "app/ui/layer_box.h"
-#include "designers/ui/text_box.h"
 #include "designers/ui/qr_box.h"
 #include "designers/ui/social_box.h"
-#include "imaging/ui/bokeh_form.h"
+#include "designers/ui/text_box.h"
 #include "imaging/ui/doubleg_box.h"
-#include "app/ui/filter_dialogs.h"
 #include "imaging/ui/grad_form.h"
 #include "imaging/ui/new_box.h"
-#include "imaging/ui/polka_form.h"
-#include "app/template_io.h"
+#include "ui/prompts.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSettings>
-#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -57,8 +48,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <span>
 
 namespace corvane {
 
@@ -126,28 +115,6 @@ protected:
     }
 };
 
-void setOn(QAction* a, bool on)
-{
-    if (a)
-        a->setEnabled(on);
-}
-
-void setOn(QWidget* w, bool on)
-{
-    if (w)
-        w->setEnabled(on);
-}
-
-void setOn(QMenu* m, bool on)
-{
-    if (m) {
-        m->setEnabled(on);
-        m->menuAction()->setEnabled(on);
-    }
-}
-
-QString programFolder() { return QCoreApplication::applicationDirPath(); }
-
 } // namespace
 
 // ================================================================ TZone
@@ -188,69 +155,12 @@ void TZone::mouseReleaseEvent(QMouseEvent*)
     m_form->ZoneMouseUp();
 }
 
-// ================================================================ TMainForm: filters and settings
-
-const QString TMainForm::OpenPicFilter = QStringLiteral(
-    "All Supported Graphic Formats|*.bmp;*.pbm;*.pgm;*.ppm;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.gif;|"
-    "Bitmaps (*.bmp)|*.bmp|Portable PixMap (*.pbm;*.pgm;*.ppm)|*.pbm;*.pgm;*.ppm|"
-    "Joint Picture Expert Group (*.jpg;*.jpeg;*.jpe;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jfif|"
-    "Graphics Interchange Format (*.gif)|*.gif|Portable Network Graphic (*.png)|*.png");
-const QString TMainForm::SaveDFilter =
-    QStringLiteral("Portable Network Graphics (*.png)|*.png|Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg");
-const QString TMainForm::OpenSliceFilter = QStringLiteral("Corvane-T Files (*.cvt)|*.cvt|Corvane Files (*.cvl)|*.cvl");
-const QString TMainForm::TemplateSaveFilter = QStringLiteral("Corvane-T File (*.cvt)|*.cvt");
-
-QString TMainForm::qtFilter(const QString& filter)
-{
-    // "Description|*.a;*.b|..." becomes "Description (*.a *.b);;...": Qt reads
-    // the patterns from the parentheses at the end of each entry.
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i].trimmed();
-        const int paren = description.indexOf(QLatin1Char('('));
-        if (paren > 0 && description.endsWith(QLatin1Char(')')))
-            description = description.left(paren).trimmed();
-        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        out << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    }
-    return out.join(QStringLiteral(";;"));
-}
-
-QString TMainForm::facebookAddress()
-{
-    return QSettings().value(QStringLiteral("Web/Facebook"), QStringLiteral("https://www.facebook.com/corvanet"))
-        .toString();
-}
-
-QString TMainForm::twitterAddress()
-{
-    return QSettings().value(QStringLiteral("Web/Twitter"), QStringLiteral("https://twitter.com/corvanet")).toString();
-}
-
-QString TMainForm::qrGeneratorAddress()
-{
-    // The same page QrPortal opens by default, so the advice matches the program.
-    return QSettings()
-        .value(QStringLiteral("Web/QrGenerator"), QStringLiteral("https://zxing.appspot.com/generator/"))
-        .toString();
-}
+// ================================================================ TMainForm: creation
 
 QString TMainForm::ensureTemplatesFolder(const QString& folder)
 {
     return templatesFolderFor(folder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
-
-QString TMainForm::qrPortalPath(const QString& folder)
-{
-#ifdef Q_OS_WIN
-    return QDir(folder).filePath(QStringLiteral("QrPortal.exe"));
-#else
-    return QDir(folder).filePath(QStringLiteral("QrPortal"));
-#endif
-}
-
-// ================================================================ TMainForm: creation
 
 bool TMainForm::DeferDialogs = false;
 
@@ -282,12 +192,30 @@ void TMainForm::FormCreate()
     pal.setColor(QPalette::Window, kWindowColor);
     setPalette(pal);
 
-    createActions();
+    // The menus in the order of the menu bar; the insert commands sit in the
+    // Layers menu and the toolbars.
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    File = new FileActions(*this, bar);
+    Edit = new EditActions(*this, bar);
+    Cover = new CoverActions(*this, bar);
+    Avatar = new AvatarActions(*this, bar);
+    Insert = new InsertActions(*this);
+    Layers = new LayerActions(*this, bar, Insert->ImportLayer);
+    Help = new HelpActions(*this, bar);
+    File->WizardActions = WizardCommands{Cover->LoadCover,   File->NewImage,     Cover->ScaleCover,
+                                         Cover->ResizeCover, Cover->ReloadCover, Avatar->ASlice,
+                                         File->ExportAvatar, File->ExportCover,  File->ExportTemplate,
+                                         Cover->CoverMenu};
+    setOn(Cover->CoverMenu, false);
+    setOn(Avatar->AvatarMenu, false);
+    setOn(Layers->LayersMenu, false);
+
     createToolbar();
     createCentral();
     createStatus();
 
-    ProgramFolder = programFolder();
+    ProgramFolder = QCoreApplication::applicationDirPath();
     m_templatesFolder = ensureTemplatesFolder(ProgramFolder);
 
     // The design states first, then the groups that wait for a document go off.
@@ -301,7 +229,7 @@ void TMainForm::FormCreate()
     // The actions, menus and buttons whose enabling is kept with every step
     // (undo and redo follow the history itself).
     for (QAction* a : findChildren<QAction*>())
-        if (a != UndoItem && a != RedoItem)
+        if (a != Edit->UndoItem && a != Edit->RedoItem)
             m_viewObjects.push_back(a);
     for (QMenu* m : findChildren<QMenu*>())
         m_viewObjects.push_back(m);
@@ -344,201 +272,7 @@ void TMainForm::CreateDialogs()
     AvatarBox = new TAvatarBox(this);
 }
 
-QAction* TMainForm::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
-                            void (TMainForm::*handler)(), bool withIcon)
-{
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty())
-        a->setShortcut(shortcut);
-    if (withIcon)
-        a->setIcon(commandIcon(QString::fromLatin1(name)));
-    if (handler)
-        connect(a, &QAction::triggered, this, handler);
-    menu->addAction(a);
-    return a;
-}
-
-namespace {
-
-// The entries of both "Apply Filter" submenus: each filter with its handlers,
-// and the order each menu lists them in (a separator after "Negative").
-struct FilterItem {
-    FilterKind kind;
-    void (TMainForm::*cover)();
-    void (TMainForm::*avatar)();
-};
-constexpr FilterItem kFilterItems[] = {
-    {FilterKind::Grayscale, &TMainForm::CGrayscaleClick, &TMainForm::AGrayscaleClick},
-    {FilterKind::Negative, &TMainForm::CNegativeClick, &TMainForm::ANegativeClick},
-    {FilterKind::Blur, &TMainForm::CBlurClick, &TMainForm::ABlurClick},
-    {FilterKind::Sharpen, &TMainForm::CSharpenClick, &TMainForm::ASharpenClick},
-    {FilterKind::Smooth, &TMainForm::CSmoothClick, &TMainForm::ASmoothClick},
-    {FilterKind::Median, &TMainForm::CMedianClick, &TMainForm::AMedianClick},
-    {FilterKind::Pixelate, &TMainForm::CPixelateClick, &TMainForm::APixelateClick},
-    {FilterKind::Emboss, &TMainForm::CEmbossClick, &TMainForm::AEmbossClick},
-    {FilterKind::Contour, &TMainForm::CContourClick, &TMainForm::AContourClick},
-};
-constexpr FilterKind kCoverFilterOrder[] = {FilterKind::Grayscale, FilterKind::Negative, FilterKind::Blur,
-                                            FilterKind::Sharpen,   FilterKind::Smooth,   FilterKind::Median,
-                                            FilterKind::Pixelate,  FilterKind::Emboss,   FilterKind::Contour};
-constexpr FilterKind kAvatarFilterOrder[] = {FilterKind::Grayscale, FilterKind::Negative, FilterKind::Blur,
-                                             FilterKind::Smooth,    FilterKind::Sharpen,  FilterKind::Median,
-                                             FilterKind::Emboss,    FilterKind::Pixelate, FilterKind::Contour};
-
-} // namespace
-
-void TMainForm::addFilterItems(QMenu* menu, FilterTarget target)
-{
-    const bool cover = target == FilterTarget::Cover;
-    for (FilterKind kind : cover ? std::span<const FilterKind>(kCoverFilterOrder)
-                                 : std::span<const FilterKind>(kAvatarFilterOrder)) {
-        const FilterItem& item = kFilterItems[int(kind)];
-        const QString caption = filterCaptions().at(int(kind));
-        const QByteArray name = (cover ? QStringLiteral("C") : QStringLiteral("A")).toLatin1() + caption.toLatin1();
-        addItem(menu, name.constData(), caption, QKeySequence(), cover ? item.cover : item.avatar, false);
-        if (kind == FilterKind::Negative)
-            menu->addSeparator();
-    }
-}
-
-void TMainForm::createActions()
-{
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    auto menu = [&](QMenu* parentMenu, const char* name, const QString& caption) {
-        QMenu* m = parentMenu ? parentMenu->addMenu(caption) : bar->addMenu(caption);
-        m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
-        return m;
-    };
-    const QKeySequence none;
-
-    FileMenu = menu(nullptr, "FileMenu", QStringLiteral("File"));
-    NewImage = addItem(FileMenu, "NewImage", QStringLiteral("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N),
-                       &TMainForm::NewImageClick);
-    OpenTemplates = addItem(FileMenu, "OpenTemplates", QStringLiteral("New from template"), none,
-                            &TMainForm::OpenTemplatesClick);
-    UseWizard = addItem(FileMenu, "UseWizard", QStringLiteral("New using wizard"), none, &TMainForm::UseWizardClick);
-    addRecentTemplatesMenu(FileMenu, nullptr, this, [this](const QString& file) { openTemplateFile(file, true); });
-    FileMenu->addSeparator();
-    ExportCover = addItem(FileMenu, "ExportCover", QStringLiteral("Export cover photo"),
-                          QKeySequence(Qt::CTRL | Qt::Key_P), &TMainForm::ExportCoverClick);
-    ExportAvatar = addItem(FileMenu, "ExportAvatar", QStringLiteral("Export avatar image"),
-                           QKeySequence(Qt::CTRL | Qt::Key_I), &TMainForm::ExportAvatarClick);
-    ExportTemplate = addItem(FileMenu, "ExportTemplate", QStringLiteral("Export as template"),
-                             QKeySequence(Qt::CTRL | Qt::Key_T), nullptr);
-    connect(ExportTemplate, &QAction::triggered, this, [this] { ExportTemplateClick(); });
-    FileMenu->addSeparator();
-    QuitItem = addItem(FileMenu, "QuitItem", QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-                       &TMainForm::QuitBtnClick);
-    ExportCover->setEnabled(false);
-    ExportAvatar->setEnabled(false);
-    ExportTemplate->setEnabled(false);
-
-    EditMenu = menu(nullptr, "EditMenu", QStringLiteral("Edit"));
-    UndoItem = addItem(EditMenu, "UndoItem", QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                       &TMainForm::UndoItemClick);
-    RedoItem = addItem(EditMenu, "RedoItem", QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                       &TMainForm::RedoItemClick);
-    RedoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    UndoItem->setEnabled(false);
-    RedoItem->setEnabled(false);
-
-    CoverMenu = menu(nullptr, "CoverMenu", QStringLiteral("Cover Photo"));
-    LoadCover = addItem(CoverMenu, "LoadCover", QStringLiteral("&Load  From File"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                        &TMainForm::CoverBtnClick);
-    MenuItem3 = addItem(CoverMenu, "MenuItem3", QStringLiteral("Fill With.."), none, &TMainForm::MenuItem3Click);
-    RenderMenu = menu(CoverMenu, "RenderMenu", QStringLiteral("Render"));
-    MenuItem11 = addItem(RenderMenu, "MenuItem11", QStringLiteral("White Bokeh"), none, &TMainForm::MenuItem11Click,
-                         false);
-    MenuItem12 = addItem(RenderMenu, "MenuItem12", QStringLiteral("Random Color Bokeh"), none,
-                         &TMainForm::MenuItem12Click, false);
-    MenuItem8 = addItem(RenderMenu, "MenuItem8", QStringLiteral("Advanced Bokeh"), none, &TMainForm::MenuItem8Click,
-                        false);
-    RenderMenu->addSeparator();
-    MenuItem14 = addItem(RenderMenu, "MenuItem14", QStringLiteral("Polka Dot"), none, &TMainForm::MenuItem14Click,
-                         false);
-    CoverMenu->addSeparator();
-    ReloadCover = addItem(CoverMenu, "ReloadCover", QStringLiteral("Reload"), QKeySequence(Qt::CTRL | Qt::Key_R),
-                          &TMainForm::ReloadCoverClick);
-    ClearCover = addItem(CoverMenu, "ClearCover", QStringLiteral("Clear"), QKeySequence(Qt::Key_Delete),
-                         &TMainForm::ClearCoverClick);
-    CoverMenu->addSeparator();
-    ResizeCover = addItem(CoverMenu, "ResizeCover", QStringLiteral("Resize..."), none, &TMainForm::ResizeCoverClick);
-    ScaleCover = addItem(CoverMenu, "ScaleCover", QStringLiteral("Scale To Fit"), none, &TMainForm::ScaleCoverClick);
-    ResetPos = addItem(CoverMenu, "ResetPos", QStringLiteral("Reset Position"), none, &TMainForm::ResetPosClick);
-    CoverMenu->addSeparator();
-    FlipVCover = addItem(CoverMenu, "FlipVCover", QStringLiteral("Flip Vertical"), none, &TMainForm::FlipVCoverClick);
-    FlipHCover = addItem(CoverMenu, "FlipHCover", QStringLiteral("Flip Horizontal"), none,
-                         &TMainForm::FlipHCoverClick);
-    RotateCWCover = addItem(CoverMenu, "RotateCWCover", QStringLiteral("Rotate 90° Clockwise"), none,
-                            &TMainForm::RotateCWCoverClick);
-    RotateCCWCover = addItem(CoverMenu, "RotateCCWCover", QStringLiteral("Rotate 90° Counter-Clockwise"), none,
-                             &TMainForm::RotateCCWCoverClick);
-    CoverMenu->addSeparator();
-    CoverFilters = menu(CoverMenu, "CoverFilters", QStringLiteral("Apply Filter"));
-    addFilterItems(CoverFilters, FilterTarget::Cover);
-
-    AvatarMenu = menu(nullptr, "AvatarMenu", QStringLiteral("Avatar Image"));
-    ASlice = addItem(AvatarMenu, "ASlice", QStringLiteral("Slice From Cover Photo"), QKeySequence(Qt::SHIFT | Qt::Key_S),
-                     &TMainForm::ASliceClick);
-    ASlice->setEnabled(false);
-    ALoadFromFile = addItem(AvatarMenu, "ALoadFromFile", QStringLiteral("Generate From File"),
-                            QKeySequence(Qt::SHIFT | Qt::Key_G), &TMainForm::ALoadFromFileClick);
-    AvatarMenu->addSeparator();
-    AClear = addItem(AvatarMenu, "AClear", QStringLiteral("Clear"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                     &TMainForm::AClearClick);
-    AvatarMenu->addSeparator();
-    AFlipVertical = addItem(AvatarMenu, "AFlipVertical", QStringLiteral("Flip Vertical"), none,
-                            &TMainForm::AFlipVerticalClick);
-    AFlipHorizontal = addItem(AvatarMenu, "AFlipHorizontal", QStringLiteral("Flip Horizontal"), none,
-                              &TMainForm::AFlipHorizontalClick);
-    AvatarMenu->addSeparator();
-    ARotateCW = addItem(AvatarMenu, "ARotateCW", QStringLiteral("Rotate 90° Clockwise"), none,
-                        &TMainForm::ARotateCWClick);
-    ARotateCCW = addItem(AvatarMenu, "ARotateCCW", QStringLiteral("Rotate 90° Counter-Clockwise"), none,
-                         &TMainForm::ARotateCCWClick);
-    AvatarMenu->addSeparator();
-    AvatarFilters = menu(AvatarMenu, "AvatarFilters", QStringLiteral("Apply Filter"));
-    addFilterItems(AvatarFilters, FilterTarget::Avatar);
-    ARestore = addItem(AvatarMenu, "ARestore", QStringLiteral("Remove All Filters"), none, &TMainForm::ARestoreClick);
-
-    LayersMenu = menu(nullptr, "LayersMenu", QStringLiteral("Layers"));
-    ImportLayer = addItem(LayersMenu, "ImportLayer", QStringLiteral("Import From File"), none,
-                          &TMainForm::ImportLayerClick);
-    LayersMenu->addSeparator();
-    RemoveLayer = addItem(LayersMenu, "RemoveLayer", QStringLiteral("Delete Layer"), none, &TMainForm::LDeleteClick);
-    CopyLayer = addItem(LayersMenu, "CopyLayer", QStringLiteral("Duplicate Layer"), none, &TMainForm::LCopyClick);
-    ReloadLayer = addItem(LayersMenu, "ReloadLayer", QStringLiteral("Restore Layer"), none,
-                          &TMainForm::ReloadLayerClick);
-    LayersMenu->addSeparator();
-    VLayer = addItem(LayersMenu, "VLayer", QStringLiteral("Flip Vertical"), none, &TMainForm::VLayerClick);
-    HLayer = addItem(LayersMenu, "HLayer", QStringLiteral("Flip Horizontal"), none, &TMainForm::HLayerClick);
-    RotateLayer = addItem(LayersMenu, "RotateLayer", QStringLiteral("Rotate"), none, &TMainForm::RotateLayerClick);
-    SizeLayer = addItem(LayersMenu, "SizeLayer", QStringLiteral("Resize"), none, &TMainForm::SizeLayerClick);
-    LReset = addItem(LayersMenu, "LReset", QStringLiteral("Reset Position"), none, &TMainForm::LResetClick);
-    LReset->setEnabled(false);
-    LayersMenu->addSeparator();
-    LayerOptions = addItem(LayersMenu, "LayerOptions", QStringLiteral("Layer Properties"), none,
-                           &TMainForm::LPropClick);
-
-    HelpMenu = menu(nullptr, "HelpMenu", QStringLiteral("Help"));
-    MenuItem1 = addItem(HelpMenu, "MenuItem1", QStringLiteral("Help Index"), QKeySequence(Qt::Key_F1),
-                        &TMainForm::MenuItem1Click);
-    HelpMenu->addSeparator();
-    AboutItem = addItem(HelpMenu, "AboutItem", QStringLiteral("About..."), none, &TMainForm::AboutItemClick);
-    HelpMenu->addSeparator();
-    MenuItem7 = addItem(HelpMenu, "MenuItem7", QStringLiteral("Facebook"), none, &TMainForm::MenuItem7Click);
-    MenuItem17 = addItem(HelpMenu, "MenuItem17", QStringLiteral("Twitter"), none, &TMainForm::MenuItem17Click);
-
-    setOn(CoverMenu, false);
-    setOn(AvatarMenu, false);
-    setOn(LayersMenu, false);
-}
-
-QToolButton* TMainForm::addButton(QToolBar* bar, const char* name, const QString& hint, void (TMainForm::*handler)(),
-                                  QSize size)
+QToolButton* TMainForm::makeButton(QToolBar* bar, const char* name, const QString& hint, QSize size)
 {
     auto* b = new QToolButton(bar);
     b->setObjectName(QString::fromLatin1(name));
@@ -549,9 +283,16 @@ QToolButton* TMainForm::addButton(QToolBar* bar, const char* name, const QString
     b->setIconSize(QSize(std::min(24, size.height() - 6), std::min(24, size.height() - 6)));
     b->setFixedSize(size);
     b->setAutoRaise(true);
-    if (handler)
-        connect(b, &QToolButton::clicked, this, handler);
     bar->addWidget(b);
+    return b;
+}
+
+template <class Unit>
+QToolButton* TMainForm::addButton(QToolBar* bar, const char* name, const QString& hint, Unit* unit,
+                                  void (Unit::*handler)(), QSize size)
+{
+    QToolButton* b = makeButton(bar, name, hint, size);
+    connect(b, &QToolButton::clicked, unit, handler);
     return b;
 }
 
@@ -563,35 +304,34 @@ void TMainForm::createToolbar()
     BGRAWin7ToolBar1->setFloatable(false);
     BGRAWin7ToolBar1->setFixedHeight(41);
     const QSize size(48, 32);
-    NewBtn = addButton(BGRAWin7ToolBar1, "NewBtn", QStringLiteral("Make a new template"), &TMainForm::NewImageClick,
-                       size);
-    SaveBtn = addButton(BGRAWin7ToolBar1, "SaveBtn", QStringLiteral("Export images and template..."), nullptr, size);
-    connect(SaveBtn, &QToolButton::clicked, this, [this] { ExportTemplateClick(); });
-    UndoBtn = addButton(BGRAWin7ToolBar1, "UndoBtn", QStringLiteral("Undo"), &TMainForm::UndoItemClick, size);
-    RedoBtn = addButton(BGRAWin7ToolBar1, "RedoBtn", QStringLiteral("Redo"), &TMainForm::RedoItemClick, size);
+    NewBtn = addButton(BGRAWin7ToolBar1, "NewBtn", QStringLiteral("Make a new template"), File,
+                       &FileActions::NewImageClick, size);
+    SaveBtn = makeButton(BGRAWin7ToolBar1, "SaveBtn", QStringLiteral("Export images and template..."), size);
+    connect(SaveBtn, &QToolButton::clicked, File, [this] { File->ExportTemplateClick(); });
+    UndoBtn = addButton(BGRAWin7ToolBar1, "UndoBtn", QStringLiteral("Undo"), Edit, &EditActions::UndoItemClick, size);
+    RedoBtn = addButton(BGRAWin7ToolBar1, "RedoBtn", QStringLiteral("Redo"), Edit, &EditActions::RedoItemClick, size);
     UndoBtn->setEnabled(false);
     RedoBtn->setEnabled(false);
-    CoverBtn = addButton(BGRAWin7ToolBar1, "CoverBtn", QStringLiteral("Open a cover image..."),
-                         &TMainForm::CoverBtnClick, size);
-    ImageBtn = addButton(BGRAWin7ToolBar1, "ImageBtn", QStringLiteral("Add  a image layer..."),
-                         &TMainForm::ImportLayerClick, size);
-    TextBtn = addButton(BGRAWin7ToolBar1, "TextBtn", QStringLiteral("Insert text..."), &TMainForm::TextBtnClick, size);
-    SocialBtn = addButton(BGRAWin7ToolBar1, "SocialBtn", QStringLiteral("Insert social link buttons"),
-                          &TMainForm::SocialBtnClick, size);
-    QRCodeBtn = addButton(BGRAWin7ToolBar1, "QRCodeBtn", QStringLiteral("Insert a QR or MicroQR code"),
-                          &TMainForm::QRCodeBtnClick, size);
+    CoverBtn = addButton(BGRAWin7ToolBar1, "CoverBtn", QStringLiteral("Open a cover image..."), Cover,
+                         &CoverActions::CoverBtnClick, size);
+    ImageBtn = addButton(BGRAWin7ToolBar1, "ImageBtn", QStringLiteral("Add  a image layer..."), Insert,
+                         &InsertActions::ImportLayerClick, size);
+    TextBtn = addButton(BGRAWin7ToolBar1, "TextBtn", QStringLiteral("Insert text..."), Insert,
+                        &InsertActions::TextBtnClick, size);
+    SocialBtn = addButton(BGRAWin7ToolBar1, "SocialBtn", QStringLiteral("Insert social link buttons"), Insert,
+                          &InsertActions::SocialBtnClick, size);
+    QRCodeBtn = addButton(BGRAWin7ToolBar1, "QRCodeBtn", QStringLiteral("Insert a QR or MicroQR code"), Insert,
+                          &InsertActions::QRCodeBtnClick, size);
     // The button makes a code itself; its menu also offers the online generator.
     QRCodeMenu = new QMenu(QRCodeBtn);
     QRCodeMenu->setObjectName(QStringLiteral("QRCodeMenu"));
-    InsertQR = addItem(QRCodeMenu, "InsertQR", QStringLiteral("Insert QR Code..."), {}, &TMainForm::QRCodeBtnClick,
-                       false);
-    OnlineQR = addItem(QRCodeMenu, "OnlineQR", QStringLiteral("Online QR Generator"), {}, &TMainForm::OnlineQRClick,
-                       false);
-    QRCodeMenu->setDefaultAction(InsertQR);
+    QRCodeMenu->addAction(Insert->InsertQR);
+    QRCodeMenu->addAction(Help->OnlineQR);
+    QRCodeMenu->setDefaultAction(Insert->InsertQR);
     QRCodeBtn->setMenu(QRCodeMenu);
     QRCodeBtn->setPopupMode(QToolButton::MenuButtonPopup);
-    QuitBtn = addButton(BGRAWin7ToolBar1, "QuitBtn", QStringLiteral("Close the app..."), &TMainForm::QuitBtnClick,
-                        size);
+    QuitBtn = addButton(BGRAWin7ToolBar1, "QuitBtn", QStringLiteral("Close the app..."), File,
+                        &FileActions::QuitBtnClick, size);
     for (QToolButton* b : {SaveBtn, ImageBtn, TextBtn, SocialBtn, QRCodeBtn})
         b->setEnabled(false);
     addToolBar(Qt::TopToolBarArea, BGRAWin7ToolBar1);
@@ -659,11 +399,14 @@ void TMainForm::createCentral()
     BGRAWin7ToolBar2->setObjectName(QStringLiteral("BGRAWin7ToolBar2"));
     BGRAWin7ToolBar2->setFixedHeight(32);
     const QSize size(40, 24);
-    LDelete = addButton(BGRAWin7ToolBar2, "LDelete", QStringLiteral("Delete Layer"), &TMainForm::LDeleteClick, size);
-    LCopy = addButton(BGRAWin7ToolBar2, "LCopy", QStringLiteral("Duplicate Layer"), &TMainForm::LCopyClick, size);
-    LUp = addButton(BGRAWin7ToolBar2, "LUp", QStringLiteral("Move Layer Up"), &TMainForm::LUpClick, size);
-    LDown = addButton(BGRAWin7ToolBar2, "LDown", QStringLiteral("Move Layer Down"), &TMainForm::LDownClick, size);
-    LProp = addButton(BGRAWin7ToolBar2, "LProp", QStringLiteral("Properties"), &TMainForm::LPropClick, size);
+    LDelete = addButton(BGRAWin7ToolBar2, "LDelete", QStringLiteral("Delete Layer"), Layers,
+                        &LayerActions::LDeleteClick, size);
+    LCopy = addButton(BGRAWin7ToolBar2, "LCopy", QStringLiteral("Duplicate Layer"), Layers, &LayerActions::LCopyClick,
+                      size);
+    LUp = addButton(BGRAWin7ToolBar2, "LUp", QStringLiteral("Move Layer Up"), Layers, &LayerActions::LUpClick, size);
+    LDown = addButton(BGRAWin7ToolBar2, "LDown", QStringLiteral("Move Layer Down"), Layers, &LayerActions::LDownClick,
+                      size);
+    LProp = addButton(BGRAWin7ToolBar2, "LProp", QStringLiteral("Properties"), Layers, &LayerActions::LPropClick, size);
     side->addWidget(BGRAWin7ToolBar2);
     row->addWidget(Panel1);
 
@@ -692,26 +435,28 @@ void TMainForm::EnableLayerCommands(bool on)
 {
     for (QToolButton* b : {LDelete, LCopy, LUp, LDown, LProp})
         setOn(b, on);
-    for (QAction* a : {RemoveLayer, CopyLayer, VLayer, HLayer, RotateLayer, SizeLayer, LayerOptions, ReloadLayer,
-                       LReset})
+    for (QAction* a : {Layers->RemoveLayer, Layers->CopyLayer, Layers->VLayer, Layers->HLayer, Layers->RotateLayer,
+                       Layers->SizeLayer, Layers->LayerOptions, Layers->ReloadLayer, Layers->LReset})
         setOn(a, on);
 }
 
 void TMainForm::EnableCoverCommands(bool on)
 {
-    for (QAction* a : {ClearCover, ReloadCover, ResizeCover, FlipVCover, FlipHCover, ScaleCover, RotateCWCover,
-                       RotateCCWCover, ExportCover, ExportTemplate, ResetPos})
+    for (QAction* a : {Cover->ClearCover, Cover->ReloadCover, Cover->ResizeCover, Cover->FlipVCover,
+                       Cover->FlipHCover, Cover->ScaleCover, Cover->RotateCWCover, Cover->RotateCCWCover,
+                       File->ExportCover, File->ExportTemplate, Cover->ResetPos})
         setOn(a, on);
-    setOn(CoverFilters, on);
+    setOn(Cover->CoverFilters, on);
     if (on)
         EnableInsertButtons();
 }
 
 void TMainForm::EnableAvatarCommands(bool on)
 {
-    for (QAction* a : {AClear, AFlipVertical, AFlipHorizontal, ARotateCW, ARotateCCW, ARestore, ExportAvatar})
+    for (QAction* a : {Avatar->AClear, Avatar->AFlipVertical, Avatar->AFlipHorizontal, Avatar->ARotateCW,
+                       Avatar->ARotateCCW, Avatar->ARestore, File->ExportAvatar})
         setOn(a, on);
-    setOn(AvatarFilters, on);
+    setOn(Avatar->AvatarFilters, on);
 }
 
 void TMainForm::EnableInsertButtons()
@@ -722,12 +467,23 @@ void TMainForm::EnableInsertButtons()
 
 void TMainForm::EnableDocumentCommands()
 {
-    setOn(LayersMenu, true);
-    setOn(AvatarMenu, true);
-    setOn(CoverMenu, true);
+    setOn(Layers->LayersMenu, true);
+    setOn(Avatar->AvatarMenu, true);
+    setOn(Cover->CoverMenu, true);
     for (QToolButton* b : {ImageBtn, TextBtn, SocialBtn, QRCodeBtn})
         setOn(b, true);
     m_acceptDrops = true;
+}
+
+void TMainForm::EnableCommand(Command command, bool on)
+{
+    switch (command) {
+    case Command::Slice: setOn(Avatar->ASlice, on); break;
+    case Command::ExportCover: setOn(File->ExportCover, on); break;
+    case Command::ExportTemplate: setOn(File->ExportTemplate, on); break;
+    case Command::ResetPos: setOn(Cover->ResetPos, on); break;
+    case Command::ScaleCover: setOn(Cover->ScaleCover, on); break;
+    }
 }
 
 // ================================================================ list, status, preview
@@ -802,6 +558,8 @@ QString TMainForm::statusPanel(int panel) const
     return panel >= 0 && panel < 3 ? m_panels[panel]->text() : QString();
 }
 
+void TMainForm::hideDragHint() { LayersHeader1->hide(); }
+
 void TMainForm::repaintZone()
 {
     m_surfaceStale = true;
@@ -834,12 +592,6 @@ const Bitmap& TMainForm::updateSurface(const QRect& exposed)
 
 void TMainForm::refreshCaption() { setWindowTitle(m_doc->Caption); }
 
-void TMainForm::layerChanged()
-{
-    refreshLayerList(selectedIndex());
-    repaintZone();
-}
-
 void TMainForm::documentChanged()
 {
     if (m_restoredView.isValid()) {
@@ -870,10 +622,10 @@ void TMainForm::refreshHistoryActions()
     const DocumentHistory& h = history();
     const QString undo = h.canUndo() ? tr("Undo %1").arg(h.undoText()) : tr("Undo");
     const QString redo = h.canRedo() ? tr("Redo %1").arg(h.redoText()) : tr("Redo");
-    UndoItem->setText(undo);
-    RedoItem->setText(redo);
-    UndoItem->setEnabled(h.canUndo());
-    RedoItem->setEnabled(h.canRedo());
+    Edit->UndoItem->setText(undo);
+    Edit->RedoItem->setText(redo);
+    Edit->UndoItem->setEnabled(h.canUndo());
+    Edit->RedoItem->setEnabled(h.canRedo());
     UndoBtn->setEnabled(h.canUndo());
     RedoBtn->setEnabled(h.canRedo());
     UndoBtn->setToolTip(undo);
@@ -909,11 +661,6 @@ void TMainForm::restoreView(const QVariant& view)
     m_acceptDrops = v.at(int(m_viewObjects.size())).toBool();
     LayersHeader1->setHidden(v.at(int(m_viewObjects.size()) + 1).toBool());
     m_restoredView = view;
-}
-
-void TMainForm::showError(const QString& text)
-{
-    prompts().message(this, QStringLiteral("Error"), text, Prompts::Icon::Error);
 }
 
 // ================================================================ preview mouse
@@ -984,8 +731,8 @@ void TMainForm::FormShow()
         return;
     if (!FirstBox) {
         FirstBox = new TFirstBox(this);
-        FirstBox->OpenHelp = [this] { MenuItem1Click(); }; // the help, or where to find it
-        FirstBox->StartWizard = [this] { UseWizard->trigger(); };
+        FirstBox->OpenHelp = [this] { Help->MenuItem1Click(); }; // the help, or where to find it
+        FirstBox->StartWizard = [this] { File->UseWizard->trigger(); };
     }
     FirstBox->MarkerFolder = here;
     prompts().runDialog(FirstBox);
@@ -1012,13 +759,11 @@ bool TMainForm::FormCloseQuery()
     if (!m_doc->DocumentModified())
         return true;
     switch (askUnsaved()) {
-    case kModalOk: return ExportTemplateClick();
+    case kModalOk: return File->ExportTemplateClick();
     case kModalThird: return true;
     default: return false;
     }
 }
-
-void TMainForm::QuitBtnClick() { close(); }
 
 void TMainForm::changeEvent(QEvent* e)
 {
@@ -1073,7 +818,7 @@ void TMainForm::ApplicationProperties1DropFiles(const QStringList& files)
     if (!m_acceptDrops)
         return;
     if (const QString file = templateFileAmong(files); !file.isEmpty())
-        return openTemplateFile(file, true);
+        return File->openTemplateFile(file, true);
     QString error;
     int added = 0;
     try {
@@ -1084,583 +829,6 @@ void TMainForm::ApplicationProperties1DropFiles(const QStringList& files)
     }
     if (added < 0)
         showError(error);
-}
-
-// ================================================================ File menu
-
-namespace {
-// Opening a package of this many bytes, or saving pictures of this many bytes,
-// takes about a second or more (measured on 6000x4000 photos): its progress
-// dialog is shown at once.
-constexpr qint64 kLargePackageBytes = qint64(16) << 20;
-constexpr qint64 kLargePictureBytes = qint64(48) << 20;
-} // namespace
-
-void TMainForm::NewImageClick()
-{
-    if (m_doc->DocumentModified()) {
-        const int answer = askUnsaved();
-        if (answer == kModalCancel)
-            return;
-        // Work is never thrown away when the save did not happen.
-        if (answer == kModalOk && !ExportTemplateClick())
-            return;
-    }
-    if (prompts().runDialog(NewBox) != kModalOk)
-        return;
-    // The cover takes the dialog's picture, repeated from (0,0) when smaller.
-    makeNewDocument(NewBox->workingImage());
-}
-
-void TMainForm::makeNewDocument(const Bitmap& picture)
-{
-    EnableCoverCommands(false);
-    history().applyFresh(tr("New Document"), [&] { m_doc->newDocument(picture); });
-    EnableAvatarCommands(false);
-    LayersHeader1->hide();
-    setOn(ASlice, true);
-    setStatus(StatusTexts{kUntitledCoverImage, sizeText(m_doc->cover().size()), QStringLiteral("0,0")});
-    setOn(ResetPos, true);
-    EnableDocumentCommands();
-    setOn(ExportCover, true);
-    setOn(ExportTemplate, true);
-    EnableLayerCommands(false);
-}
-
-void TMainForm::OpenTemplatesClick()
-{
-    if (m_doc->DocumentModified()) {
-        switch (askUnsaved()) {
-        case kModalOk: ExportTemplateClick(); return;
-        case kModalThird: break;
-        default: return;
-        }
-    }
-    const QString file =
-        prompts().openFile(this, QStringLiteral("Open template"), qtFilter(OpenSliceFilter), m_templatesFolder);
-    if (!file.isEmpty())
-        openTemplateFile(file, false);
-}
-
-void TMainForm::openTemplateFile(const QString& file, bool askFirst)
-{
-    if (askFirst && !mayReplaceDocument())
-        return;
-    TemplateOpened opened;
-    try {
-        // A large package has large pictures, each one step that may take a second or more.
-        LongWork work(this, tr("Opening the template..."), true, QFileInfo(file).size() >= kLargePackageBytes);
-        opened = history().applyFresh(tr("Open Template"), [&] {
-            return OpenTemplate(
-                *m_doc, file,
-                [this](const QString& title, const QString& text) {
-                    QString shown = text;
-                    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-                    return prompts().askYesNo(this, title, shown);
-                },
-                templatePictureBudget(), work.progress());
-        });
-    } catch (const WorkCancelled&) {
-        return;
-    } catch (const TemplateError& e) {
-        showError(QString::fromUtf8(e.what()));
-        return;
-    }
-    EnableLayerCommands(false);
-    if (opened.layersRead || opened.converted)
-        EnableDocumentCommands();
-    if (opened.avatarRead)
-        EnableAvatarCommands(true);
-    if (opened.coverRead) {
-        EnableCoverCommands(true);
-        setOn(ASlice, true);
-    }
-    if (opened.fitsHeader)
-        setOn(ScaleCover, false);
-    setStatus(opened.coverRead ? m_doc->coverStatus() : StatusTexts{m_doc->CoverFileName, QString(), QString()});
-    addRecentTemplate(file);
-}
-
-bool TMainForm::mayReplaceDocument()
-{
-    if (!m_doc->DocumentModified())
-        return true;
-    const int answer = askUnsaved();
-    return answer == kModalThird || (answer == kModalOk && ExportTemplateClick());
-}
-
-void TMainForm::UseWizardClick()
-{
-    // Made at its first use; each button runs the command of this window it names.
-    if (!Wizard)
-        Wizard = new TWizard(WizardCommands{LoadCover, NewImage, ScaleCover, ResizeCover, ReloadCover, ASlice,
-                                            ExportAvatar, ExportCover, ExportTemplate, CoverMenu},
-                             this);
-    fixFrameOfFixedSize(Wizard);
-    Wizard->show();
-    Wizard->raise();
-    Wizard->activateWindow();
-}
-
-bool TMainForm::ExportTemplateClick()
-{
-    const QString chosen = prompts().saveFile(this, QStringLiteral("Export as template"), qtFilter(TemplateSaveFilter),
-                                              m_templatesFolder, kTemplateExtension);
-    if (chosen.isEmpty())
-        return false;
-    try {
-        qint64 bytes = 0;
-        for (int i = 0; i < m_doc->layerCount(); ++i)
-            bytes += qint64(m_doc->DocumentLayers.layerBitmap(i).width()) * m_doc->DocumentLayers.layerBitmap(i).height() * 4;
-        LongWork work(this, tr("Saving the template..."), true, bytes >= kLargePictureBytes);
-        SaveTemplate(*m_doc, templateFileName(chosen), work.progress());
-        addRecentTemplate(templateFileName(chosen));
-    } catch (const WorkCancelled&) {
-        return false;
-    } catch (const TemplateError& e) {
-        showError(QString::fromUtf8(e.what()));
-        return false;
-    }
-    refreshCaption();
-    setStatusPanel(0, m_doc->DocumentTitle + QStringLiteral("/Cover Photo.png"));
-    return true;
-}
-
-void TMainForm::exportPicture(const QString& kind)
-{
-    const QString chosen = prompts().saveFile(this, QStringLiteral("Export ") + kind, qtFilter(SaveDFilter),
-                                              QString(), QStringLiteral("png"));
-    if (chosen.isEmpty())
-        return;
-    QString error;
-    bool written = false;
-    {
-        LongWork work(this, tr("Exporting..."), false);
-        written = !exportDocument(*m_doc, kind, chosen, &error).isEmpty();
-    }
-    if (!written)
-        showError(error);
-}
-
-void TMainForm::ExportCoverClick() { exportPicture(QStringLiteral("Cover")); }
-void TMainForm::ExportAvatarClick() { exportPicture(QStringLiteral("Avatar")); }
-
-// ================================================================ Edit menu
-
-void TMainForm::UndoItemClick() { history().undo(); }
-void TMainForm::RedoItemClick() { history().redo(); }
-
-// ================================================================ Cover Photo menu
-
-void TMainForm::CoverBtnClick()
-{
-    const QString file =
-        prompts().openFile(this, QStringLiteral("Open image from file"), qtFilter(OpenPicFilter), m_lastPictureDir);
-    if (file.isEmpty())
-        return;
-    m_lastPictureDir = QFileInfo(file).absolutePath();
-    QString error;
-    bool loaded = false;
-    try {
-        LongWork work(this, tr("Reading the picture..."), true);
-        loaded = history().apply(tr("Load Cover"), [&] { return loadCover(*m_doc, file, &error, work.progress()); });
-    } catch (const WorkCancelled&) {
-        return;
-    }
-    if (!loaded) {
-        showError(error);
-        return;
-    }
-    m_lastCoverFile = file;
-    setStatus(m_doc->coverStatus());
-    setOn(ASlice, true);
-    selectEntry(0);
-    EnableCoverCommands(true);
-    EnableDocumentCommands();
-}
-
-void TMainForm::MenuItem3Click()
-{
-    if (prompts().runDialog(NewBox) != kModalOk)
-        return;
-    history().apply(tr("Fill Cover"), [&] {
-        // The cover becomes an exact copy of the dialog's picture, size included.
-        m_doc->setCover(NewBox->workingImage());
-        m_doc->DocumentLayers.setLayerOffset(0, m_doc->layout().coverPosition);
-        m_doc->CoverFileName = kUntitledCoverImage;
-    });
-    setOn(ExportCover, true);
-    setOn(ExportTemplate, true);
-    setOn(ResetPos, true);
-    setOn(ASlice, true);
-}
-
-void TMainForm::MenuItem11Click()
-{
-    RandomGenerator random = RandomGenerator::fromClock();
-    selectEntry(history().apply(tr("White Bokeh"), [&] { return addWhiteBokeh(*m_doc, random); }));
-}
-
-void TMainForm::MenuItem12Click()
-{
-    RandomGenerator random = RandomGenerator::fromClock();
-    selectEntry(history().apply(tr("Random Color Bokeh"), [&] { return addRandomColorBokeh(*m_doc, random); }));
-}
-
-void TMainForm::MenuItem8Click()
-{
-    // The designer is made once and keeps its layers for the whole run.
-    auto* designer = findChild<TBokehForm*>(QStringLiteral("TBokehForm"), Qt::FindDirectChildrenOnly);
-    if (!designer)
-        designer = new TBokehForm(this);
-    const std::optional<Bitmap> picture = designer->run(m_doc->cover());
-    if (!picture)
-        return;
-    selectEntry(history().apply(tr("Advanced Bokeh"), [&] { return addAdvancedBokeh(*m_doc, *picture); }));
-}
-
-void TMainForm::MenuItem14Click()
-{
-    // The dialog is made once and keeps its colours and settings for the whole run.
-    auto* polka = findChild<TPolkaBox*>(QStringLiteral("TPolkaBox"), Qt::FindDirectChildrenOnly);
-    if (!polka)
-        polka = new TPolkaBox(this);
-    const std::optional<Bitmap> pattern = polka->run(m_doc->cover());
-    if (!pattern)
-        return;
-    selectEntry(history().apply(tr("Polka Dot"), [&] { return addPolkaDot(*m_doc, *pattern); }));
-}
-
-void TMainForm::ReloadCoverClick()
-{
-    QString error;
-    ReloadOutcome outcome = ReloadOutcome::Failed;
-    try {
-        LongWork work(this, tr("Reading the picture..."), true);
-        outcome = history().apply(tr("Reload Cover"),
-                                  [&] { return reloadCover(*m_doc, m_lastCoverFile, &error, work.progress()); });
-    } catch (const WorkCancelled&) {
-        return;
-    }
-    switch (outcome) {
-    case ReloadOutcome::Reloaded:
-        setStatusPanel(1, sizeText(m_doc->cover().size()));
-        setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(0)));
-        break;
-    case ReloadOutcome::Missing: prompts().message(this, QStringLiteral("Reload"), error); break;
-    case ReloadOutcome::Failed: showError(error); break;
-    }
-}
-
-void TMainForm::ClearCoverClick()
-{
-    history().apply(tr("Clear Cover"), [&] { clearCoverPhoto(*m_doc); });
-    EnableCoverCommands(false);
-    setOn(ASlice, false);
-}
-
-void TMainForm::ResizeCoverClick()
-{
-    SizeBox->prepare(m_doc->cover().width(), m_doc->cover().height(), true);
-    if (prompts().runDialog(SizeBox) != kModalOk)
-        return;
-    QSize size;
-    try {
-        LongWork work(this, tr("Resizing the picture..."), true);
-        size = history().apply(tr("Resize Cover"), [&] {
-            return resizeCover(*m_doc, QSize(SizeBox->WSpin->value(), SizeBox->HSpin->value()),
-                               SizeBox->Prop->isChecked(), work.progress());
-        });
-    } catch (const WorkCancelled&) {
-        return;
-    }
-    setStatusPanel(1, sizeText(size));
-    setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(0)));
-}
-
-void TMainForm::ScaleCoverClick()
-{
-    QSize size;
-    {
-        LongWork work(this, tr("Resizing the picture..."), false);
-        size = history().apply(tr("Scale Cover To Fit"), [&] { return scaleCoverToFit(*m_doc); });
-    }
-    setStatusPanel(1, sizeText(size));
-    setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(0)));
-}
-
-void TMainForm::ResetPosClick()
-{
-    history().apply(tr("Reset Cover Position"), [&] { resetCoverPosition(*m_doc); });
-}
-
-void TMainForm::FlipVCoverClick()
-{
-    history().apply(tr("Flip Cover Vertically"), [&] { turnCover(*m_doc, Turn::FlipVertical); });
-}
-
-void TMainForm::FlipHCoverClick()
-{
-    history().apply(tr("Flip Cover Horizontally"), [&] { turnCover(*m_doc, Turn::FlipHorizontal); });
-}
-
-void TMainForm::RotateCWCoverClick()
-{
-    LongWork work(this, tr("Rotating the picture..."), false);
-    history().apply(tr("Rotate Cover Clockwise"), [&] { turnCover(*m_doc, Turn::Clockwise); });
-}
-
-void TMainForm::RotateCCWCoverClick()
-{
-    LongWork work(this, tr("Rotating the picture..."), false);
-    history().apply(tr("Rotate Cover Counter-Clockwise"), [&] { turnCover(*m_doc, Turn::CounterClockwise); });
-}
-
-void TMainForm::runFilter(FilterTarget target, FilterKind kind)
-{
-    const QString caption = filterCaptions().at(int(kind));
-    const QString name = target == FilterTarget::Cover ? tr("%1 Cover").arg(caption) : tr("%1 Avatar").arg(caption);
-    history().apply(name, [&] { return FilterDialogs::of(this).runFilter(*m_doc, target, kind); });
-}
-
-void TMainForm::CGrayscaleClick() { runFilter(FilterTarget::Cover, FilterKind::Grayscale); }
-void TMainForm::CNegativeClick() { runFilter(FilterTarget::Cover, FilterKind::Negative); }
-void TMainForm::CBlurClick() { runFilter(FilterTarget::Cover, FilterKind::Blur); }
-void TMainForm::CSharpenClick() { runFilter(FilterTarget::Cover, FilterKind::Sharpen); }
-void TMainForm::CSmoothClick() { runFilter(FilterTarget::Cover, FilterKind::Smooth); }
-void TMainForm::CMedianClick() { runFilter(FilterTarget::Cover, FilterKind::Median); }
-void TMainForm::CPixelateClick() { runFilter(FilterTarget::Cover, FilterKind::Pixelate); }
-void TMainForm::CEmbossClick() { runFilter(FilterTarget::Cover, FilterKind::Emboss); }
-void TMainForm::CContourClick() { runFilter(FilterTarget::Cover, FilterKind::Contour); }
-
-// ================================================================ Avatar Image menu
-
-void TMainForm::ASliceClick()
-{
-    history().apply(tr("Slice Avatar"), [&] {
-        sliceAvatar(*m_doc);
-        m_doc->DrawPreviewOverlay();
-    });
-    EnableAvatarCommands(true);
-}
-
-void TMainForm::ALoadFromFileClick()
-{
-    if (prompts().runDialog(AvatarBox) != kModalOk)
-        return;
-    const Bitmap window = AvatarBox->avatar();
-    history().apply(tr("Generate Avatar"), [&] { avatarFromPicture(*m_doc, window); });
-    EnableAvatarCommands(true);
-}
-
-void TMainForm::AClearClick()
-{
-    history().apply(tr("Clear Avatar"), [&] { clearAvatarImage(*m_doc); });
-    EnableAvatarCommands(false);
-}
-
-void TMainForm::AFlipVerticalClick()
-{
-    history().apply(tr("Flip Avatar Vertically"), [&] { turnAvatar(*m_doc, Turn::FlipVertical); });
-}
-
-void TMainForm::AFlipHorizontalClick()
-{
-    history().apply(tr("Flip Avatar Horizontally"), [&] { turnAvatar(*m_doc, Turn::FlipHorizontal); });
-}
-
-void TMainForm::ARotateCWClick()
-{
-    history().apply(tr("Rotate Avatar Clockwise"), [&] { turnAvatar(*m_doc, Turn::Clockwise); });
-}
-
-void TMainForm::ARotateCCWClick()
-{
-    history().apply(tr("Rotate Avatar Counter-Clockwise"), [&] { turnAvatar(*m_doc, Turn::CounterClockwise); });
-}
-
-void TMainForm::AGrayscaleClick() { runFilter(FilterTarget::Avatar, FilterKind::Grayscale); }
-void TMainForm::ANegativeClick() { runFilter(FilterTarget::Avatar, FilterKind::Negative); }
-void TMainForm::ABlurClick() { runFilter(FilterTarget::Avatar, FilterKind::Blur); }
-void TMainForm::ASmoothClick() { runFilter(FilterTarget::Avatar, FilterKind::Smooth); }
-void TMainForm::ASharpenClick() { runFilter(FilterTarget::Avatar, FilterKind::Sharpen); }
-void TMainForm::AMedianClick() { runFilter(FilterTarget::Avatar, FilterKind::Median); }
-void TMainForm::AEmbossClick() { runFilter(FilterTarget::Avatar, FilterKind::Emboss); }
-void TMainForm::APixelateClick() { runFilter(FilterTarget::Avatar, FilterKind::Pixelate); }
-void TMainForm::AContourClick() { runFilter(FilterTarget::Avatar, FilterKind::Contour); }
-
-void TMainForm::ARestoreClick()
-{
-    history().apply(tr("Remove All Avatar Filters"), [&] { restoreAvatar(*m_doc); });
-}
-
-// ================================================================ Layers menu
-
-void TMainForm::ImportLayerClick()
-{
-    const QString file =
-        prompts().openFile(this, QStringLiteral("Open image from file"), qtFilter(OpenPicFilter), m_lastPictureDir);
-    if (file.isEmpty())
-        return;
-    m_lastPictureDir = QFileInfo(file).absolutePath();
-    QString error;
-    int index = -1;
-    try {
-        LongWork work(this, tr("Reading the picture..."), true);
-        index = history().apply(tr("Import Layer"), [&] { return importLayer(*m_doc, file, &error, work.progress()); });
-    } catch (const WorkCancelled&) {
-        return;
-    }
-    if (index < 0) {
-        showError(error);
-        return;
-    }
-    selectEntry(index);
-}
-
-void TMainForm::LDeleteClick()
-{
-    const int index = selectedIndex();
-    if (index < 0)
-        return;
-    if (history().apply(tr("Delete Layer"), [&] { return deleteLayer(*m_doc, index); }) == DeleteOutcome::Nothing)
-        return;
-    refreshLayerList();
-    LayerListSelectItem();
-}
-
-void TMainForm::ReloadLayerClick()
-{
-    const int index = selectedIndex();
-    if (index < 0)
-        return;
-    const LayerKind kind = history().apply(tr("Restore Layer"), [&] { return restoreLayer(*m_doc, index); });
-    if (kind == DeletedLayer)
-        return;
-    // A restored text layer stays selected.
-    refreshLayerList(kind == TextLayer ? index : -1);
-    LayerListSelectItem();
-}
-
-void TMainForm::LCopyClick()
-{
-    const int index = selectedIndex();
-    if (index < 0)
-        return;
-    selectEntry(history().apply(tr("Duplicate Layer"), [&] { return duplicateLayer(*m_doc, index); }));
-}
-
-void TMainForm::LUpClick()
-{
-    const int from = selectedIndex();
-    const int to = history().apply(tr("Move Layer Up"), [&] { return moveLayerUp(*m_doc, from); });
-    if (to >= 0)
-        refreshLayerList(to);
-}
-
-void TMainForm::LDownClick()
-{
-    const int from = selectedIndex();
-    const int to = history().apply(tr("Move Layer Down"), [&] { return moveLayerDown(*m_doc, from); });
-    if (to >= 0)
-        refreshLayerList(to);
-}
-
-void TMainForm::VLayerClick()
-{
-    const int index = selectedIndex();
-    history().apply(tr("Flip Layer Vertically"), [&] { flipLayer(*m_doc, index, true); });
-}
-
-void TMainForm::HLayerClick()
-{
-    const int index = selectedIndex();
-    history().apply(tr("Flip Layer Horizontally"), [&] { flipLayer(*m_doc, index, false); });
-}
-
-void TMainForm::RotateLayerClick()
-{
-    const int index = selectedIndex();
-    if (index < 0)
-        return;
-    if (!history().apply(tr("Rotate Layer"), [&] { return FilterDialogs::of(this).runRotateLayer(*m_doc, index); }))
-        return;
-    setStatusPanel(1, sizeText(m_doc->DocumentLayers.layerBitmap(index).size()));
-}
-
-void TMainForm::SizeLayerClick()
-{
-    const int index = selectedIndex();
-    if (index < 0)
-        return;
-    const Bitmap& b = m_doc->DocumentLayers.layerBitmap(index);
-    SizeBox->prepare(b.width(), b.height(), false);
-    if (prompts().runDialog(SizeBox) != kModalOk)
-        return;
-    QSize size;
-    try {
-        LongWork work(this, tr("Resizing the picture..."), true);
-        size = history().apply(tr("Resize Layer"), [&] {
-            return resizeLayer(*m_doc, index, QSize(SizeBox->WSpin->value(), SizeBox->HSpin->value()),
-                               SizeBox->Prop->isChecked(), work.progress());
-        });
-    } catch (const WorkCancelled&) {
-        return;
-    }
-    setStatusPanel(1, sizeText(size));
-}
-
-void TMainForm::LResetClick()
-{
-    const int index = selectedIndex();
-    if (index < 0)
-        return;
-    history().apply(tr("Reset Layer Position"), [&] { resetLayerPosition(*m_doc, index); });
-    setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(index)));
-}
-
-void TMainForm::LPropClick()
-{
-    const int index = selectedIndex();
-    if (index < 0)
-        return;
-    if (m_doc->entry(index).kind() == TextLayer) {
-        editTextLayer(index);
-        return;
-    }
-    if (const QrCodeSettings* stored = qrCodeOf(*m_doc, index)) {
-        // A QR layer opens in the QR dialog with its settings; OK draws it anew.
-        const QrCodeSettings before = *stored;
-        const std::optional<QrCodeSettings> settings = QRBox->run(before);
-        if (!settings || *settings == before)
-            return;
-        QString error;
-        if (!history().apply(tr("Edit QR Code"), [&] { return editQrLayer(*m_doc, index, *settings, &error); })) {
-            showError(error);
-            return;
-        }
-        selectEntry(index);
-        return;
-    }
-    // The dialog shows its changes on the document while it is open; they
-    // become one step on OK and are put back on Cancel.
-    history().begin(tr("Layer Properties"));
-    LayerBox->handIn(m_doc.get(), index, [this] { layerChanged(); });
-    LayerBox->FormShow();
-    placeClearOf(LayerBox, headerOnScreen());
-    const int result = prompts().runDialog(LayerBox);
-    if (result == kModalOk) {
-        m_doc->setLayerVisible(index, LayerBox->SeeMe->isChecked());
-        m_doc->DocumentLayers.setLayerOpacity(index, LayerBox->ASpin->value());
-        m_doc->setEntryCaption(index, LayerBox->NameBox->text());
-    } else if (result == kModalCancel) {
-        LayerBox->restoreHandedIn();
-    }
-    LayerBox->handIn(nullptr, -1, {});
-    history().end();
-    refreshLayerList(index);
-    LayerListSelectItem();
-    repaintZone();
 }
 
 // ================================================================ layer list
@@ -1676,19 +844,19 @@ void TMainForm::LayerListSelectItem()
     EnableLayerCommands(true);
     switch (m_doc->entry(index).kind()) {
     case CoverLayer:
-        for (QAction* a : {ReloadLayer, RemoveLayer})
+        for (QAction* a : {Layers->ReloadLayer, Layers->RemoveLayer})
             setOn(a, false);
         for (QToolButton* b : {LDelete, LUp, LDown})
             setOn(b, false);
         break;
     case DeletedLayer:
-        setOn(ReloadLayer, true);
+        setOn(Layers->ReloadLayer, true);
         for (QToolButton* b : {LCopy, LUp, LDown, LProp})
             setOn(b, false);
-        for (QAction* a : {CopyLayer, VLayer, HLayer, SizeLayer, LayerOptions, RotateLayer})
+        for (QAction* a : {Layers->CopyLayer, Layers->VLayer, Layers->HLayer, Layers->SizeLayer, Layers->LayerOptions, Layers->RotateLayer})
             setOn(a, false);
         break;
-    case TextLayer: setOn(ReloadLayer, false); break;
+    case TextLayer: setOn(Layers->ReloadLayer, false); break;
     default: break;
     }
     setStatus(m_doc->layerStatus(index));
@@ -1714,123 +882,13 @@ void TMainForm::LayerListItemChecked(QListWidgetItem* item)
 void TMainForm::LayerListDblClick()
 {
     if (selectedIndex() >= 0)
-        LPropClick();
-}
-
-// ================================================================ help and outside programs
-
-void TMainForm::MenuItem1Click()
-{
-    const QString help = helpFile();
-    if (QFileInfo::exists(help)) {
-        // Without a browser to start, the user gets the path to open by hand.
-        if (!prompts().openUrl(QUrl::fromLocalFile(help)))
-            prompts().message(this, QStringLiteral("Help"),
-                              QStringLiteral("No web browser could be started to show the help.\n"
-                                             "Open this file by hand:\n%1")
-                                  .arg(QDir::toNativeSeparators(QFileInfo(help).absoluteFilePath())));
-    } else
-        prompts().message(this, QStringLiteral("Help"),
-                          QStringLiteral("Sorry can't find the \"Help.html\"\nPlease reinstall the application."));
-}
-
-QString TMainForm::helpFile() const { return QDir(dataFolderFor(ProgramFolder)).filePath(QStringLiteral("Help.html")); }
-
-void TMainForm::AboutItemClick()
-{
-    if (!AboutBox)
-        AboutBox = new TAboutBox(this);
-    prompts().runDialog(AboutBox);
-}
-
-void TMainForm::openAddress(const QString& address)
-{
-    if (!prompts().openUrl(QUrl(address)))
-        prompts().message(this, QStringLiteral("Web page"),
-                          QStringLiteral("No web browser could be started.\nVisit %1 by hand.").arg(address));
-}
-
-void TMainForm::MenuItem7Click() { openAddress(facebookAddress()); }
-
-void TMainForm::MenuItem17Click() { openAddress(twitterAddress()); }
-
-void TMainForm::QRCodeBtnClick()
-{
-    const std::optional<QrCodeSettings> settings = QRBox->run();
-    if (!settings)
-        return;
-    QString error;
-    const int index = history().apply(tr("Insert QR Code"), [&] { return insertQrLayer(*m_doc, *settings, &error); });
-    if (index < 0) {
-        showError(error);
-        return;
-    }
-    selectEntry(index);
-}
-
-void TMainForm::OnlineQRClick()
-{
-    const QString path = qrPortalPath(ProgramFolder);
-    if (QFileInfo::exists(path)) {
-        prompts().startProgram(path);
-        return;
-    }
-    prompts().message(this, QStringLiteral("QR code"),
-                      QStringLiteral("Can't find the QR generator app - ") + QFileInfo(path).fileName() +
-                          QStringLiteral(".\nVisit ") + qrGeneratorAddress() +
-                          QStringLiteral(" to generate code online."));
+        Layers->LPropClick();
 }
 
 QRect TMainForm::headerOnScreen() const
 {
     // Where the layers show, which dialogs with live changes keep in sight.
     return m_doc->layout().headerWindow.translated(Zone->mapToGlobal(QPoint(0, 0)));
-}
-
-void TMainForm::TextBtnClick()
-{
-    // The designer shows its text over the preview while it is open; OK adds
-    // it as a new text layer.
-    placeClearOf(TextBox, headerOnScreen());
-    if (prompts().runDialog(TextBox) == kModalOk) {
-        const Bitmap picture = TextBox->flattenedOverlay();
-        const int index = history().apply(
-            tr("Insert Text"), [&] { return addTextLayer(*m_doc, picture, TextBox->CurrentTextSettings); });
-        selectEntry(index);
-    }
-    TextBox->TextOverlay.setLayerVisible(0, false);
-    repaintZone();
-}
-
-void TMainForm::editTextLayer(int index)
-{
-    // The designer opens with the layer's settings and shows the text in the
-    // layer's place, the layer itself hidden meanwhile; OK makes the edit
-    // one step, Cancel leaves the layer as it was.
-    const bool wasVisible = m_doc->DocumentLayers.layerVisible(index);
-    history().begin(tr("Edit Text Layer"));
-    TextBox->LoadTextLayer(textLayerSettings(*m_doc, index), m_doc->DocumentLayers.layerOffset(index));
-    m_doc->DocumentLayers.setLayerVisible(index, false);
-    placeClearOf(TextBox, headerOnScreen());
-    const bool ok = prompts().runDialog(TextBox) == kModalOk;
-    if (ok)
-        replaceTextLayer(*m_doc, index, TextBox->flattenedOverlay(), TextBox->CurrentTextSettings);
-    TextBox->TextOverlay.setLayerVisible(0, false);
-    m_doc->setLayerVisible(index, ok || wasVisible);
-    history().end();
-    refreshLayerList(index);
-    LayerListSelectItem();
-    repaintZone();
-}
-
-void TMainForm::SocialBtnClick()
-{
-    if (prompts().runDialog(SocialBox) != kModalOk)
-        return;
-    const Bitmap button = SocialBox->picture();
-    const int index = history().apply(
-        tr("Insert Social Button"), [&] { return insertDesignedLayer(*m_doc, button, QStringLiteral("Social Button")); });
-    selectEntry(index);
 }
 
 } // namespace corvane

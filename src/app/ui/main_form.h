@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/document.h"
-#include "app/document_history.h"
-#include "app/filter_commands.h"
 #include "app/layer_commands.h"
+#include "app/ui/command_host.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -27,20 +26,15 @@ class QWidget;
 
 namespace corvane {
 
-class TDoubleG;
-class TAvatarBox;
-class TGradBox;
-class TLayerBox;
-class TMainForm;
-class TNewBox;
-class TTextBox;
-class TQRBox;
-class TSizeBox;
-class TSocialBox;
-class TUnsavedBox;
-class TAboutBox;
+class AvatarActions;
+class CoverActions;
+class EditActions;
+class FileActions;
+class HelpActions;
+class InsertActions;
+class LayerActions;
 class TFirstBox;
-class TWizard;
+class TMainForm;
 
 // The preview surface: paints the composed preview and hands its mouse
 // events to the main window.
@@ -59,9 +53,11 @@ private:
     TMainForm* m_form;
 };
 
-// The main window: the profile preview, the layer list, the menus, toolbars
-// and status bar, and every command that works on the document.
-class TMainForm : public QMainWindow {
+// The main window: the profile preview and its drag, the layer list, the
+// status bar, the toolbars and the enabling of the commands. The commands
+// themselves live in one unit per menu (file, edit, cover, avatar, layers,
+// insert, help), which reach the window through CommandHost.
+class TMainForm : public QMainWindow, public CommandHost {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -76,25 +72,10 @@ public:
     static bool DeferDialogs;
 
     // ---- the document
-    Document& document() { return *m_doc; }
+    Document& document() override { return *m_doc; }
     const Document& document() const { return *m_doc; }
-    // Every change of the document goes through its history.
-    DocumentHistory& history() { return m_doc->history(); }
     // The text designer's overlay stack, composed over the preview when set.
     const LayeredBitmap* TextOverlay = nullptr;
-
-    // ---- file dialog filters (description|patterns pairs)
-    static const QString OpenPicFilter;
-    static const QString SaveDFilter;
-    static const QString OpenSliceFilter;
-    static const QString TemplateSaveFilter;
-    // The same in the form Qt's file dialogs read.
-    static QString qtFilter(const QString& filter);
-
-    // ---- web addresses (settings with defaults)
-    static QString facebookAddress();
-    static QString twitterAddress();
-    static QString qrGeneratorAddress();
 
     // The font of the layer list.
     static QFont layerListFont();
@@ -106,32 +87,43 @@ public:
     // The folder "Templates" the template dialogs start in (templatesFolderFor
     // with the user's data folder).
     static QString ensureTemplatesFolder(const QString& programFolder);
-    QString templatesFolder() const { return m_templatesFolder; }
-    // The QR generator host's file beside the program.
-    static QString qrPortalPath(const QString& programFolder);
+    QString templatesFolder() const override { return m_templatesFolder; }
+    QString programFolder() const override { return ProgramFolder; }
+    QWidget* mainWindow() override { return this; }
+
+    // ---- the command units, one per menu
+    FileActions* File = nullptr;
+    EditActions* Edit = nullptr;
+    CoverActions* Cover = nullptr;
+    AvatarActions* Avatar = nullptr;
+    InsertActions* Insert = nullptr;
+    LayerActions* Layers = nullptr;
+    HelpActions* Help = nullptr;
 
     // ---- enabling of the command groups
-    void EnableLayerCommands(bool on);
-    void EnableCoverCommands(bool on);
-    void EnableAvatarCommands(bool on);
-    void EnableDocumentCommands();
+    void EnableLayerCommands(bool on) override;
+    void EnableCoverCommands(bool on) override;
+    void EnableAvatarCommands(bool on) override;
+    void EnableDocumentCommands() override;
+    void EnableCommand(Command command, bool on) override;
     void EnableInsertButtons();
     bool acceptsDroppedFiles() const { return m_acceptDrops; }
 
     // ---- the layer list and status bar, refreshed from the document
     // Rebuilds the list from the document's entries and selects `select`
     // (none when negative) without running the selection handler.
-    void refreshLayerList(int select = -1);
+    void refreshLayerList(int select = -1) override;
     // Selects an entry (none when negative) and runs the selection handler.
-    void selectEntry(int index);
-    int selectedIndex() const;
-    void setStatus(const StatusTexts& texts);
-    void setStatusPanel(int panel, const QString& text);
+    void selectEntry(int index) override;
+    int selectedIndex() const override;
+    void setStatus(const StatusTexts& texts) override;
+    void setStatusPanel(int panel, const QString& text) override;
     QString statusPanel(int panel) const;
+    void hideDragHint() override;
     // Repaints the preview.
-    void repaintZone();
+    void repaintZone() override;
     // The header window of the preview in global coordinates.
-    QRect headerOnScreen() const;
+    QRect headerOnScreen() const override;
     // Composes the preview into `surface` (the preview surface's paint work).
     void ZoneRedraw(Bitmap& surface);
     // The same into the window's own surface, kept between repaints.
@@ -143,7 +135,7 @@ public:
     // The rectangle the last update composed.
     QRect lastComposedArea() const { return m_composedArea; }
     // Window caption from the document.
-    void refreshCaption();
+    void refreshCaption() override;
 
     // ---- preview mouse (positions in preview pixels)
     void ZoneMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p);
@@ -153,6 +145,8 @@ public:
 
     // ---- closing: true when the window may close
     bool FormCloseQuery();
+    // The unsaved-changes question: kModalOk, kModalCancel or kModalThird.
+    int askUnsaved() override;
     // Files dropped on the window.
     void ApplicationProperties1DropFiles(const QStringList& files);
     // Keeps the preview surface in place for the window state.
@@ -171,134 +165,17 @@ public:
     QListWidget* LayerList = nullptr;
     QToolBar* BGRAWin7ToolBar2 = nullptr;
     QToolButton *LDelete = nullptr, *LCopy = nullptr, *LUp = nullptr, *LDown = nullptr, *LProp = nullptr;
-
-    QMenu *FileMenu = nullptr, *EditMenu = nullptr, *CoverMenu = nullptr, *RenderMenu = nullptr, *CoverFilters = nullptr,
-          *AvatarMenu = nullptr, *AvatarFilters = nullptr, *LayersMenu = nullptr, *HelpMenu = nullptr;
-    QAction *UndoItem = nullptr, *RedoItem = nullptr;
-    QAction *NewImage = nullptr, *OpenTemplates = nullptr, *UseWizard = nullptr, *ExportCover = nullptr,
-            *ExportAvatar = nullptr, *ExportTemplate = nullptr, *QuitItem = nullptr;
-    QAction *LoadCover = nullptr, *MenuItem3 = nullptr, *MenuItem11 = nullptr, *MenuItem12 = nullptr,
-            *MenuItem8 = nullptr, *MenuItem14 = nullptr, *ReloadCover = nullptr, *ClearCover = nullptr,
-            *ResizeCover = nullptr, *ScaleCover = nullptr, *ResetPos = nullptr, *FlipVCover = nullptr,
-            *FlipHCover = nullptr, *RotateCWCover = nullptr, *RotateCCWCover = nullptr;
-    QAction *ASlice = nullptr, *ALoadFromFile = nullptr, *AClear = nullptr, *AFlipVertical = nullptr,
-            *AFlipHorizontal = nullptr, *ARotateCW = nullptr, *ARotateCCW = nullptr, *ARestore = nullptr;
-    QAction *ImportLayer = nullptr, *RemoveLayer = nullptr, *CopyLayer = nullptr, *ReloadLayer = nullptr,
-            *VLayer = nullptr, *HLayer = nullptr, *RotateLayer = nullptr, *SizeLayer = nullptr, *LReset = nullptr,
-            *LayerOptions = nullptr;
-    QAction *MenuItem1 = nullptr, *AboutItem = nullptr, *MenuItem7 = nullptr, *MenuItem17 = nullptr;
     // The QR button's menu: "Insert QR Code..." (what the button does) and "Online QR Generator".
     QMenu* QRCodeMenu = nullptr;
-    QAction *InsertQR = nullptr, *OnlineQR = nullptr;
 
-    // ---- dialogs, created once
-    TSizeBox* SizeBox = nullptr;
-    TUnsavedBox* UnsavedBox = nullptr;
-    TLayerBox* LayerBox = nullptr;
-    TGradBox* GradBox = nullptr;
-    TDoubleG* DoubleG = nullptr;
-    TNewBox* NewBox = nullptr;
-    TTextBox* TextBox = nullptr;
-    TQRBox* QRBox = nullptr;
-    TSocialBox* SocialBox = nullptr;
-    TAvatarBox* AvatarBox = nullptr;
-    // Made at their first use: the wizard ("New using wizard", the first-run
-    // prompt's "Start Wizard"), the first-run prompt, the about box.
-    TWizard* Wizard = nullptr;
+    // Made at its first use: the first-run prompt.
     TFirstBox* FirstBox = nullptr;
-    TAboutBox* AboutBox = nullptr;
-
-    // "Help.html" in the program's data folder.
-    QString helpFile() const;
 
 public slots:
-    // File
-    void NewImageClick();
-    void OpenTemplatesClick();
-    // Opens a template file (after the unsaved-changes question when
-    // `askFirst`), as "New from template" does once a file is chosen.
-    void openTemplateFile(const QString& file, bool askFirst);
-    bool mayReplaceDocument();
-    void UseWizardClick();
-    void ExportCoverClick();
-    void ExportAvatarClick();
-    // Asks for a file and saves the template; true when a file was written.
-    bool ExportTemplateClick();
-    void QuitBtnClick();
-    // Edit
-    void UndoItemClick();
-    void RedoItemClick();
-    // Cover photo
-    void CoverBtnClick();
-    void MenuItem3Click();
-    void MenuItem11Click();
-    void MenuItem12Click();
-    void MenuItem8Click();
-    void MenuItem14Click();
-    void ReloadCoverClick();
-    void ClearCoverClick();
-    void ResizeCoverClick();
-    void ScaleCoverClick();
-    void ResetPosClick();
-    void FlipVCoverClick();
-    void FlipHCoverClick();
-    void RotateCWCoverClick();
-    void RotateCCWCoverClick();
-    void CGrayscaleClick();
-    void CNegativeClick();
-    void CBlurClick();
-    void CSharpenClick();
-    void CSmoothClick();
-    void CMedianClick();
-    void CPixelateClick();
-    void CEmbossClick();
-    void CContourClick();
-    // Avatar
-    void ASliceClick();
-    void ALoadFromFileClick();
-    void AClearClick();
-    void AFlipVerticalClick();
-    void AFlipHorizontalClick();
-    void ARotateCWClick();
-    void ARotateCCWClick();
-    void AGrayscaleClick();
-    void ANegativeClick();
-    void ABlurClick();
-    void ASmoothClick();
-    void ASharpenClick();
-    void AMedianClick();
-    void AEmbossClick();
-    void APixelateClick();
-    void AContourClick();
-    void ARestoreClick();
-    // Layers
-    void ImportLayerClick();
-    void LDeleteClick();
-    void LCopyClick();
-    void LUpClick();
-    void LDownClick();
-    void ReloadLayerClick();
-    void VLayerClick();
-    void HLayerClick();
-    void RotateLayerClick();
-    void SizeLayerClick();
-    void LResetClick();
-    void LPropClick();
     // Layer list
-    void LayerListSelectItem();
+    void LayerListSelectItem() override;
     void LayerListItemChecked(QListWidgetItem* item);
     void LayerListDblClick();
-    // Help and outside programs
-    void MenuItem1Click();
-    void AboutItemClick();
-    void MenuItem7Click();
-    void MenuItem17Click();
-    // "Insert QR Code...": a QR layer from the QR dialog.
-    void QRCodeBtnClick();
-    // "Online QR Generator": starts the QR generator host beside the program.
-    void OnlineQRClick();
-    void TextBtnClick();
-    void SocialBtnClick();
     void FormShow();
 
 protected:
@@ -311,29 +188,14 @@ protected:
 
 private:
     void FormCreate();
-    void addFilterItems(QMenu* menu, FilterTarget target);
-    void createActions();
     void createToolbar();
     void createCentral();
     void createStatus();
     void CreateDialogs();
-    QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
-                     void (TMainForm::*handler)(), bool withIcon = true);
-    QToolButton* addButton(QToolBar* bar, const char* name, const QString& hint, void (TMainForm::*handler)(),
-                           QSize size);
-    // A new document from a cover picture (the work of "&New..." after its questions).
-    void makeNewDocument(const Bitmap& picture);
-    // The unsaved-changes question: kModalOk, kModalCancel or kModalThird.
-    int askUnsaved();
-    void exportPicture(const QString& kind);
-    // Opens a web address; a message names it when no browser can be started.
-    void openAddress(const QString& address);
-    void showError(const QString& text);
-    // "Layer Properties" of a text layer: the text designer edits it.
-    void editTextLayer(int index);
-    void layerChanged();
-    // A filter of the cover or the avatar as one step.
-    void runFilter(FilterTarget target, FilterKind kind);
+    template <class Unit>
+    QToolButton* addButton(QToolBar* bar, const char* name, const QString& hint, Unit* unit,
+                           void (Unit::*handler)(), QSize size);
+    QToolButton* makeButton(QToolBar* bar, const char* name, const QString& hint, QSize size);
     // The window follows the document: list, status, caption, undo and redo.
     void documentChanged();
     // The captions and enabling of undo and redo.
@@ -350,8 +212,6 @@ private:
     QRect m_composedArea;
     QLabel* m_panels[3] = {};
     QString m_templatesFolder;
-    QString m_lastCoverFile;  // the picture the cover was last loaded from ("Reload")
-    QString m_lastPictureDir; // where the picture open dialog starts
     bool m_acceptDrops = false;
     bool m_shownOnce = false;
     bool m_dialogsMade = false;

@@ -5,6 +5,10 @@
 
 #include "app/cover_commands.h"
 #include "app/ui/main_form.h"
+#include "app/ui/avatar_actions.h"
+#include "app/ui/cover_actions.h"
+#include "app/ui/insert_actions.h"
+#include "app/ui/layer_actions.h"
 #include "ui/prompts.h"
 #include "app/ui/unsaved_box.h"
 #include "app/ui/layer_box.h"
@@ -107,14 +111,14 @@ TEST(HelpPictures, DISABLED_Workflow)
     const QString photo = dir.filePath("mountains.jpg");
     ASSERT_TRUE(landscape(1200, 700).save(photo));
     p.openFiles.push_back(photo);
-    form.CoverBtnClick();
-    form.ScaleCoverClick();
+    form.Cover->CoverBtnClick();
+    form.Cover->ScaleCoverClick();
     shoot(&form, folder, "cover.png");
 
     const QString logo = dir.filePath("badge.png");
     ASSERT_TRUE(badge(90).save(logo));
     p.openFiles.push_back(logo);
-    form.ImportLayerClick();
+    form.Insert->ImportLayerClick();
     form.ZoneMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     form.ZoneMouseMove(Qt::LeftButton, Qt::ControlModifier, QPoint(480, 200));
     shoot(&form, folder, "drag.png");
@@ -128,12 +132,12 @@ TEST(HelpPictures, DISABLED_Workflow)
         d->hide();
         return kModalOk;
     });
-    form.LPropClick();
+    form.Layers->LPropClick();
 
     // The badge under the avatar frame, then sliced into the avatar.
     form.document().DocumentLayers.setLayerOffset(1, QPoint(216, 37));
     form.selectEntry(-1);
-    form.ASliceClick();
+    form.Avatar->ASliceClick();
     shoot(&form, folder, "avatar.png");
 
     form.UnsavedBox->DocumentTitle = QStringLiteral("Untitled");

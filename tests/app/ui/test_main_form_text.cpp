@@ -2,6 +2,10 @@
 // duplicating, restoring, live preview, and templates.
 #include "app/text_commands.h"
 #include "app/ui/main_form.h"
+#include "app/ui/edit_actions.h"
+#include "app/ui/file_actions.h"
+#include "app/ui/insert_actions.h"
+#include "app/ui/layer_actions.h"
 #include "designers/ui/text_box.h"
 #include "ui/prompts.h"
 #include "support/test_support.h"
@@ -56,7 +60,7 @@ protected:
             if (more)
                 more(b);
         });
-        form.TextBtnClick();
+        form.Insert->TextBtnClick();
         return form.selectedIndex();
     }
 };
@@ -72,7 +76,7 @@ TEST_F(MainFormText, TextButtonAddsATextLayerShownLiveMeanwhile)
         b.UpdatePreview->click();
         during = form.redrawSurface(); // the preview shows the designer's text
     });
-    form.TextBtnClick();
+    form.Insert->TextBtnClick();
     EXPECT_NE(during, before);
     EXPECT_EQ(p.dialogsShown, QStringList({"TextBox"}));
 
@@ -88,14 +92,14 @@ TEST_F(MainFormText, TextButtonAddsATextLayerShownLiveMeanwhile)
     EXPECT_EQ(form.redrawSurface(), during);
 
     // One step: undone, the document is as before.
-    form.UndoItemClick();
+    form.Edit->UndoItemClick();
     EXPECT_EQ(doc().layerCount(), 1);
     EXPECT_FALSE(doc().hasTextSettings("Text1"));
     EXPECT_FALSE(doc().DocumentModified());
 
     // Cancel adds nothing and hides the overlay.
     designer([](TTextBox& b) { b.StringBox->setText("Never"); }, false);
-    form.TextBtnClick();
+    form.Insert->TextBtnClick();
     EXPECT_EQ(doc().layerCount(), 1);
     EXPECT_FALSE(box().TextOverlay.layerVisible(0));
     EXPECT_EQ(form.redrawSurface(), before);
@@ -119,7 +123,7 @@ TEST_F(MainFormText, LayerPropertiesEditsATextLayer)
         b.StringBox->setText("Second");
     });
     const int steps = doc().history().count();
-    form.LPropClick();
+    form.Layers->LPropClick();
     EXPECT_TRUE(hiddenMeanwhile);
     EXPECT_EQ(doc().history().count(), steps + 1);
     EXPECT_EQ(doc().entry(1).caption, "Second");
@@ -135,15 +139,15 @@ TEST_F(MainFormText, LayerPropertiesEditsATextLayer)
     form.LayerList->item(1)->setCheckState(Qt::Unchecked);
     const int afterHide = doc().history().count();
     designer([](TTextBox& b) { b.StringBox->setText("Third"); }, false);
-    form.LPropClick();
+    form.Layers->LPropClick();
     EXPECT_EQ(doc().history().count(), afterHide);
     EXPECT_EQ(doc().entry(1).caption, "Second");
     EXPECT_EQ(doc().DocumentLayers.layerBitmap(1), secondPicture);
     EXPECT_FALSE(doc().DocumentLayers.layerVisible(1));
 
     // Undo brings the first text back.
-    form.UndoItemClick(); // the hiding
-    form.UndoItemClick(); // the edit
+    form.Edit->UndoItemClick(); // the hiding
+    form.Edit->UndoItemClick(); // the edit
     EXPECT_EQ(doc().entry(1).caption, "First");
     EXPECT_EQ(doc().DocumentLayers.layerBitmap(1), firstPicture);
 }
@@ -153,7 +157,7 @@ TEST_F(MainFormText, DuplicateAndRestoreOfATextLayer)
     newText("One");
     newText("Two");
     form.selectEntry(1);
-    form.LCopyClick();
+    form.Layers->LCopyClick();
     ASSERT_EQ(doc().layerCount(), 4);
     EXPECT_EQ(form.selectedIndex(), 3);
     EXPECT_EQ(doc().entry(3), (LayerEntry{"One", TextLayer, true}));
@@ -161,13 +165,13 @@ TEST_F(MainFormText, DuplicateAndRestoreOfATextLayer)
 
     // The copy opens in the designer with its own text.
     designer([](TTextBox& b) { EXPECT_EQ(b.StringBox->text(), "One"); }, false);
-    form.LPropClick();
+    form.Layers->LPropClick();
 
     form.selectEntry(3);
-    form.LDeleteClick();
+    form.Layers->LDeleteClick();
     EXPECT_EQ(doc().entry(3).icon, DeletedLayer);
     form.selectEntry(3);
-    form.ReloadLayerClick();
+    form.Layers->ReloadLayerClick();
     EXPECT_EQ(doc().entry(3).icon, TextLayer);
     EXPECT_EQ(form.selectedIndex(), 3);
     EXPECT_TRUE(doc().DocumentLayers.layerVisible(3));
@@ -196,19 +200,19 @@ TEST_F(MainFormText, TemplateKeepsTextLayersEditable)
 
     const QString file = dir.filePath("texts.cvt");
     p.saveFiles.push_back(file);
-    ASSERT_TRUE(form.ExportTemplateClick());
+    ASSERT_TRUE(form.File->ExportTemplateClick());
 
     // A fresh window, its designer at its start-up values, opens the template
     // and confirms each text layer unchanged: the same pictures and settings.
     TMainForm fresh;
     p.openFiles.push_back(file);
-    fresh.OpenTemplatesClick();
+    fresh.File->OpenTemplatesClick();
     ASSERT_EQ(fresh.document().layerCount(), 3);
     for (int i : {1, 2}) {
         EXPECT_EQ(fresh.document().entry(i).icon, TextLayer) << i;
         fresh.selectEntry(i);
         designer({});
-        fresh.LPropClick();
+        fresh.Layers->LPropClick();
         EXPECT_EQ(fresh.document().DocumentLayers.layerBitmap(i), pictures[i - 1]) << i;
         EXPECT_EQ(*textLayerSettings(fresh.document(), i), *textLayerSettings(doc(), i)) << i;
     }

@@ -1,6 +1,9 @@
 #include "app/ui/about_box.h"
 #include "app/ui/first_box.h"
 #include "app/ui/main_form.h"
+#include "app/ui/cover_actions.h"
+#include "app/ui/file_actions.h"
+#include "app/ui/help_actions.h"
 #include "app/ui/wizard_box.h"
 #include "ui/prompts.h"
 
@@ -29,7 +32,7 @@ protected:
 
     TWizard* wizard()
     {
-        form.UseWizard->trigger();
+        form.File->UseWizard->trigger();
         auto* w = form.findChild<TWizard*>();
         EXPECT_NE(w, nullptr);
         return w;
@@ -43,7 +46,7 @@ protected:
     void loadCover()
     {
         p.openFiles.push_back(picture());
-        form.CoverBtnClick();
+        form.Cover->CoverBtnClick();
     }
 };
 
@@ -99,7 +102,7 @@ TEST_F(Wizard, SliceAndSaveSlicesEvenWhenTheExportIsCancelled)
     w->MoveBtn2->click(); // the save dialog is cancelled (no answer queued)
     EXPECT_EQ(p.fileFilters.size(), 2); // the cover's picture, then the avatar's export
     EXPECT_NE(form.document().AvatarImage, Bitmap(73, 73));
-    EXPECT_TRUE(form.ExportAvatar->isEnabled());
+    EXPECT_TRUE(form.File->ExportAvatar->isEnabled());
 }
 
 TEST(FirstRun, PromptOnTheFirstShowingWhileTheMarkerIsThere)
@@ -154,6 +157,6 @@ TEST(AboutBox, AboutItemShowsItModally)
 {
     ScopedScriptedPrompts p;
     TMainForm form;
-    form.AboutItem->trigger();
+    form.Help->AboutItem->trigger();
     EXPECT_EQ(p.dialogsShown, QStringList({"AboutBox"}));
 }

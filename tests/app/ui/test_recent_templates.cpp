@@ -1,4 +1,5 @@
 #include "app/ui/main_form.h"
+#include "app/ui/file_actions.h"
 #include "app/ui/recent_files.h"
 
 #include "ui/prompts.h"
@@ -67,9 +68,9 @@ TEST_F(RecentTemplates, TheLastEightOpenedNewestFirstInTheFileMenu)
     QStringList files;
     for (int i = 0; i < 9; ++i) {
         files << copy(QString("t%1.cvt").arg(i));
-        form.openTemplateFile(files.last(), false);
+        form.File->openTemplateFile(files.last(), false);
     }
-    form.openTemplateFile(files[4], false); // again: moves to the top, once
+    form.File->openTemplateFile(files[4], false); // again: moves to the top, once
     QStringList expected = {files[4], files[8], files[7], files[6], files[5], files[3], files[2], files[1]};
     EXPECT_EQ(recentTemplates(), expected);
     ASSERT_TRUE(recentMenu());
@@ -77,7 +78,7 @@ TEST_F(RecentTemplates, TheLastEightOpenedNewestFirstInTheFileMenu)
     ASSERT_EQ(actions.size(), kRecentTemplateCount);
     EXPECT_EQ(actions[0]->text(), "&1 t4.cvt");
     EXPECT_EQ(actions[7]->text(), "&8 t1.cvt");
-    EXPECT_TRUE(form.FileMenu->actions().contains(recentMenu()->menuAction()));
+    EXPECT_TRUE(form.File->FileMenu->actions().contains(recentMenu()->menuAction()));
 
     // A file that is gone is dropped with a message; nothing else happens.
     ASSERT_TRUE(QFile::remove(files[6]));
@@ -94,7 +95,7 @@ TEST_F(RecentTemplates, TheLastEightOpenedNewestFirstInTheFileMenu)
 TEST_F(RecentTemplates, ADroppedOrChosenTemplateOpensAfterTheUnsavedQuestion)
 {
     const QString a = copy("a.cvt"), b = copy("b.CVT");
-    form.openTemplateFile(a, false);
+    form.File->openTemplateFile(a, false);
     const int layers = form.document().layerCount();
     ASSERT_GT(layers, 0);
 
@@ -105,7 +106,7 @@ TEST_F(RecentTemplates, ADroppedOrChosenTemplateOpensAfterTheUnsavedQuestion)
         {[&] { recentMenu()->actions()[1]->trigger(); }},
     };
     for (const Case& c : cases) {
-        form.openTemplateFile(a, false);
+        form.File->openTemplateFile(a, false);
         modify();
         // Cancelled: the work stays.
         p.dialogs.push_back(answer(kModalCancel));

@@ -1,6 +1,8 @@
 // The main window's "Social" toolbar button and "Generate From File", through
 // the designers' dialogs: each is one undoable step.
 #include "app/ui/main_form.h"
+#include "app/ui/avatar_actions.h"
+#include "app/ui/insert_actions.h"
 
 #include "designers/ui/avatar_box.h"
 #include "designers/ui/social_box.h"
@@ -40,7 +42,7 @@ TEST_F(Wiring, SocialButtonBecomesALayerInOneStep)
     const int layers = doc().layerCount();
 
     answer(kModalCancel);
-    form.SocialBtnClick();
+    form.Insert->SocialBtnClick();
     EXPECT_EQ(doc().layerCount(), layers);
     EXPECT_FALSE(doc().DocumentModified());
     EXPECT_EQ(p.dialogsShown, QStringList({"TSocialBox"}));
@@ -48,7 +50,7 @@ TEST_F(Wiring, SocialButtonBecomesALayerInOneStep)
     form.SocialBox->Link->setText("@corvane");
     form.SocialBox->PreviewBtn->click();
     answer(kModalOk);
-    form.SocialBtnClick();
+    form.Insert->SocialBtnClick();
     ASSERT_EQ(doc().layerCount(), layers + 1);
     const int index = layers;
     EXPECT_EQ(doc().DocumentLayers.layerName(index), "Social Button");
@@ -64,7 +66,7 @@ TEST_F(Wiring, SocialButtonBecomesALayerInOneStep)
 
     // A second button gets a name of its own.
     answer(kModalOk);
-    form.SocialBtnClick();
+    form.Insert->SocialBtnClick();
     EXPECT_EQ(doc().DocumentLayers.layerName(index + 1), "Social Button 2");
 
     form.history().undo();
@@ -81,7 +83,7 @@ TEST_F(Wiring, GenerateFromFileMakesTheAvatarInOneStep)
     EXPECT_FALSE(on("AClear"));
     // OK right after start-up: the light grey square.
     answer(kModalOk);
-    form.ALoadFromFileClick();
+    form.Avatar->ALoadFromFileClick();
     EXPECT_EQ(doc().AvatarImage, Bitmap(73, 73, Pixel(220, 220, 220)));
     EXPECT_EQ(doc().AvatarUnfiltered, doc().AvatarImage);
     EXPECT_TRUE(on("AClear"));
@@ -102,7 +104,7 @@ TEST_F(Wiring, GenerateFromFileMakesTheAvatarInOneStep)
         box->MoveLeftClick();
         return kModalOk;
     });
-    form.ALoadFromFileClick();
+    form.Avatar->ALoadFromFileClick();
     const Bitmap expected = form.AvatarBox->avatar();
     EXPECT_EQ(expected.pixel(0, 0), photo.pixel(1, 0));
     EXPECT_EQ(doc().AvatarImage, expected);
@@ -112,7 +114,7 @@ TEST_F(Wiring, GenerateFromFileMakesTheAvatarInOneStep)
 
     // Cancel changes nothing; undo brings the grey square back.
     answer(kModalCancel);
-    form.ALoadFromFileClick();
+    form.Avatar->ALoadFromFileClick();
     EXPECT_EQ(doc().AvatarImage, expected);
     form.history().undo();
     EXPECT_EQ(doc().AvatarImage, Bitmap(73, 73, Pixel(220, 220, 220)));

@@ -1,4 +1,5 @@
 #include "app/ui/main_form.h"
+#include "app/ui/cover_actions.h"
 #include "ui/prompts.h"
 #include "imaging/ui/bokeh_form.h"
 #include "imaging/ui/polka_form.h"
@@ -20,19 +21,19 @@ TEST(RenderCommands, AddSelectedLayers)
     const Bitmap cover = test::photoLike(520, 260);
     doc.setCover(cover);
 
-    form.MenuItem11Click();
-    form.MenuItem12Click();
+    form.Cover->MenuItem11Click();
+    form.Cover->MenuItem12Click();
     EXPECT_TRUE(doc.DocumentModified()); // every change marks the document
 
     // Cancelled designer and dialog: nothing changes.
-    form.MenuItem8Click();
-    form.MenuItem14Click();
+    form.Cover->MenuItem8Click();
+    form.Cover->MenuItem14Click();
     ASSERT_EQ(doc.layerCount(), 3);
 
     p.dialogs.push_back([](QDialog*) { return kModalOk; });
-    form.MenuItem14Click();
+    form.Cover->MenuItem14Click();
     p.dialogs.push_back([](QDialog*) { return kModalOk; });
-    form.MenuItem8Click();
+    form.Cover->MenuItem8Click();
     EXPECT_EQ(p.dialogsShown, QStringList({"TBokehForm", "TPolkaBox", "TPolkaBox", "TBokehForm"}));
     ASSERT_EQ(doc.layerCount(), 5);
     QStringList names;

@@ -1,5 +1,7 @@
 // "&New..." and "Fill With.." in the main window, through the new-template dialog.
 #include "app/ui/main_form.h"
+#include "app/ui/cover_actions.h"
+#include "app/ui/file_actions.h"
 #include "ui/prompts.h"
 #include "imaging/gradient.h"
 #include "imaging/ui/doubleg_box.h"
@@ -60,19 +62,19 @@ TEST_F(FillCommands, NewTakesTheTopOfTheWorkingImage)
 {
     // Cancel: the start-up document stays.
     answerNewBox(kModalCancel);
-    form.NewImageClick();
+    form.File->NewImageClick();
     EXPECT_EQ(doc().cover().pixel(0, 0), Pixel(245, 245, 245));
     EXPECT_FALSE(on("ExportCover"));
 
     // First use, OK at once: plain white.
     answerNewBox(kModalOk);
-    form.NewImageClick();
+    form.File->NewImageClick();
     EXPECT_EQ(doc().cover(), Bitmap(520, 260, Pixel(255, 255, 255)));
     EXPECT_TRUE(on("ExportCover"));
 
     // A 520 x 300 double gradient: the new cover is its top 520 x 260.
     answerNewBox(kModalOk, true);
-    form.NewImageClick();
+    form.File->NewImageClick();
     EXPECT_EQ(doc().cover(), doubleGradient(520, 300).copy(QRect(0, 0, 520, 260)));
     EXPECT_EQ(doc().CoverFileName, "Untitled cover image");
 }
@@ -80,17 +82,17 @@ TEST_F(FillCommands, NewTakesTheTopOfTheWorkingImage)
 TEST_F(FillCommands, FillWithReplacesTheCoverSizeIncluded)
 {
     answerNewBox(kModalOk);
-    form.NewImageClick();
+    form.File->NewImageClick();
     doc().DocumentLayers.setLayerOffset(0, QPoint(-40, 7));
     doc().history().markSaved();
 
     answerNewBox(kModalCancel, true); // the dialog's picture changes, but Cancel hands nothing over
-    form.MenuItem3Click();
+    form.Cover->MenuItem3Click();
     EXPECT_EQ(doc().cover(), Bitmap(520, 260, Pixel(255, 255, 255)));
     EXPECT_EQ(doc().DocumentLayers.layerOffset(0), QPoint(-40, 7));
 
     answerNewBox(kModalOk);
-    form.MenuItem3Click();
+    form.Cover->MenuItem3Click();
     EXPECT_EQ(doc().cover(), doubleGradient(520, 300));
     EXPECT_EQ(doc().DocumentLayers.layerOffset(0), QPoint(16, 21));
     EXPECT_EQ(doc().CoverFileName, "Untitled cover image");

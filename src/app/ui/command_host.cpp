@@ -1,0 +1,106 @@
+#include "app/ui/command_host.h"
+
+#include "app/ui/icons.h"
+#include "ui/prompts.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QStringList>
+#include <QWidget>
+
+namespace corvane {
+
+const QString CommandHost::OpenPicFilter = QStringLiteral(
+    "All Supported Graphic Formats|*.bmp;*.pbm;*.pgm;*.ppm;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.gif;|"
+    "Bitmaps (*.bmp)|*.bmp|Portable PixMap (*.pbm;*.pgm;*.ppm)|*.pbm;*.pgm;*.ppm|"
+    "Joint Picture Expert Group (*.jpg;*.jpeg;*.jpe;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jfif|"
+    "Graphics Interchange Format (*.gif)|*.gif|Portable Network Graphic (*.png)|*.png");
+const QString CommandHost::SaveDFilter =
+    QStringLiteral("Portable Network Graphics (*.png)|*.png|Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg");
+const QString CommandHost::OpenSliceFilter =
+    QStringLiteral("Corvane-T Files (*.cvt)|*.cvt|Corvane Files (*.cvl)|*.cvl");
+const QString CommandHost::TemplateSaveFilter = QStringLiteral("Corvane-T File (*.cvt)|*.cvt");
+
+QString CommandHost::qtFilter(const QString& filter)
+{
+    // "Description|*.a;*.b|..." becomes "Description (*.a *.b);;...": Qt reads
+    // the patterns from the parentheses at the end of each entry.
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        const int paren = description.indexOf(QLatin1Char('('));
+        if (paren > 0 && description.endsWith(QLatin1Char(')')))
+            description = description.left(paren).trimmed();
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        out << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+void CommandHost::showError(const QString& text)
+{
+    prompts().message(mainWindow(), QStringLiteral("Error"), text, Prompts::Icon::Error);
+}
+
+CommandUnit::CommandUnit(CommandHost& host, const char* name) : QObject(host.mainWindow()), m_host(host)
+{
+    setObjectName(QString::fromLatin1(name));
+}
+
+namespace {
+
+QMenu* named(QMenu* m, const char* name)
+{
+    m->setObjectName(QString::fromLatin1(name));
+    m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+    return m;
+}
+
+} // namespace
+
+QMenu* CommandUnit::addMenu(QMenuBar* bar, const char* name, const QString& caption)
+{
+    return named(bar->addMenu(caption), name);
+}
+
+QMenu* CommandUnit::addMenu(QMenu* parent, const char* name, const QString& caption)
+{
+    return named(parent->addMenu(caption), name);
+}
+
+QAction* CommandUnit::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
+                              bool withIcon)
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    if (withIcon)
+        a->setIcon(commandIcon(QString::fromLatin1(name)));
+    if (menu)
+        menu->addAction(a);
+    return a;
+}
+
+void setOn(QAction* a, bool on)
+{
+    if (a)
+        a->setEnabled(on);
+}
+
+void setOn(QWidget* w, bool on)
+{
+    if (w)
+        w->setEnabled(on);
+}
+
+void setOn(QMenu* m, bool on)
+{
+    if (m) {
+        m->setEnabled(on);
+        m->menuAction()->setEnabled(on);
+    }
+}
+
+} // namespace corvane

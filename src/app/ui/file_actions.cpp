@@ -1,0 +1,203 @@
+#include "app/ui/file_actions.h"
+
+#include "app/export.h"
+#include "app/template_io.h"
+#include "app/ui/recent_files.h"
+#include "imaging/ui/new_box.h"
+#include "ui/placement.h"
+#include "ui/prompts.h"
+
+#include <QFileInfo>
+#include <QMenu>
+
+namespace corvane {
+
+namespace {
+// Opening a package of this many bytes, or saving pictures of this many bytes,
+// takes about a second or more (measured on 6000x4000 photos): its progress
+// dialog is shown at once.
+constexpr qint64 kLargePackageBytes = qint64(16) << 20;
+constexpr qint64 kLargePictureBytes = qint64(48) << 20;
+} // namespace
+
+FileActions::FileActions(CommandHost& host, QMenuBar* bar) : CommandUnit(host, "FileActions")
+{
+    const QKeySequence none;
+    FileMenu = addMenu(bar, "FileMenu", QStringLiteral("File"));
+    NewImage = addItem(FileMenu, "NewImage", QStringLiteral("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N),
+                       &FileActions::NewImageClick);
+    OpenTemplates = addItem(FileMenu, "OpenTemplates", QStringLiteral("New from template"), none,
+                            &FileActions::OpenTemplatesClick);
+    UseWizard = addItem(FileMenu, "UseWizard", QStringLiteral("New using wizard"), none, &FileActions::UseWizardClick);
+    addRecentTemplatesMenu(FileMenu, nullptr, window(), [this](const QString& file) { openTemplateFile(file, true); });
+    FileMenu->addSeparator();
+    ExportCover = addItem(FileMenu, "ExportCover", QStringLiteral("Export cover photo"),
+                          QKeySequence(Qt::CTRL | Qt::Key_P), &FileActions::ExportCoverClick);
+    ExportAvatar = addItem(FileMenu, "ExportAvatar", QStringLiteral("Export avatar image"),
+                           QKeySequence(Qt::CTRL | Qt::Key_I), &FileActions::ExportAvatarClick);
+    ExportTemplate = addItem(FileMenu, "ExportTemplate", QStringLiteral("Export as template"),
+                             QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(ExportTemplate, &QAction::triggered, this, [this] { ExportTemplateClick(); });
+    FileMenu->addSeparator();
+    QuitItem = addItem(FileMenu, "QuitItem", QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                       &FileActions::QuitBtnClick);
+    ExportCover->setEnabled(false);
+    ExportAvatar->setEnabled(false);
+    ExportTemplate->setEnabled(false);
+}
+
+void FileActions::NewImageClick()
+{
+    if (doc().DocumentModified()) {
+        const int answer = m_host.askUnsaved();
+        if (answer == kModalCancel)
+            return;
+        // Work is never thrown away when the save did not happen.
+        if (answer == kModalOk && !ExportTemplateClick())
+            return;
+    }
+    if (prompts().runDialog(m_host.NewBox) != kModalOk)
+        return;
+    // The cover takes the dialog's picture, repeated from (0,0) when smaller.
+    makeNewDocument(m_host.NewBox->workingImage());
+}
+
+void FileActions::makeNewDocument(const Bitmap& picture)
+{
+    m_host.EnableCoverCommands(false);
+    history().applyFresh(tr("New Document"), [&] { doc().newDocument(picture); });
+    m_host.EnableAvatarCommands(false);
+    m_host.hideDragHint();
+    m_host.EnableCommand(Command::Slice, true);
+    m_host.setStatus(StatusTexts{kUntitledCoverImage, sizeText(doc().cover().size()), QStringLiteral("0,0")});
+    m_host.EnableCommand(Command::ResetPos, true);
+    m_host.EnableDocumentCommands();
+    setOn(ExportCover, true);
+    setOn(ExportTemplate, true);
+    m_host.EnableLayerCommands(false);
+}
+
+void FileActions::OpenTemplatesClick()
+{
+    if (doc().DocumentModified()) {
+        switch (m_host.askUnsaved()) {
+        case kModalOk: ExportTemplateClick(); return;
+        case kModalThird: break;
+        default: return;
+        }
+    }
+    const QString file = prompts().openFile(window(), QStringLiteral("Open template"),
+                                            CommandHost::qtFilter(CommandHost::OpenSliceFilter),
+                                            m_host.templatesFolder());
+    if (!file.isEmpty())
+        openTemplateFile(file, false);
+}
+
+void FileActions::openTemplateFile(const QString& file, bool askFirst)
+{
+    if (askFirst && !mayReplaceDocument())
+        return;
+    TemplateOpened opened;
+    try {
+        // A large package has large pictures, each one step that may take a second or more.
+        LongWork work(window(), tr("Opening the template..."), true, QFileInfo(file).size() >= kLargePackageBytes);
+        opened = history().applyFresh(tr("Open Template"), [&] {
+            return OpenTemplate(
+                doc(), file,
+                [this](const QString& title, const QString& text) {
+                    QString shown = text;
+                    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                    return prompts().askYesNo(window(), title, shown);
+                },
+                templatePictureBudget(), work.progress());
+        });
+    } catch (const WorkCancelled&) {
+        return;
+    } catch (const TemplateError& e) {
+        m_host.showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    m_host.EnableLayerCommands(false);
+    if (opened.layersRead || opened.converted)
+        m_host.EnableDocumentCommands();
+    if (opened.avatarRead)
+        m_host.EnableAvatarCommands(true);
+    if (opened.coverRead) {
+        m_host.EnableCoverCommands(true);
+        m_host.EnableCommand(Command::Slice, true);
+    }
+    if (opened.fitsHeader)
+        m_host.EnableCommand(Command::ScaleCover, false);
+    m_host.setStatus(opened.coverRead ? doc().coverStatus() : StatusTexts{doc().CoverFileName, QString(), QString()});
+    addRecentTemplate(file);
+}
+
+bool FileActions::mayReplaceDocument()
+{
+    if (!doc().DocumentModified())
+        return true;
+    const int answer = m_host.askUnsaved();
+    return answer == kModalThird || (answer == kModalOk && ExportTemplateClick());
+}
+
+void FileActions::UseWizardClick()
+{
+    // Made at its first use; each button runs the command of the window it names.
+    if (!Wizard)
+        Wizard = new TWizard(WizardActions, window());
+    fixFrameOfFixedSize(Wizard);
+    Wizard->show();
+    Wizard->raise();
+    Wizard->activateWindow();
+}
+
+bool FileActions::ExportTemplateClick()
+{
+    const QString chosen =
+        prompts().saveFile(window(), QStringLiteral("Export as template"),
+                           CommandHost::qtFilter(CommandHost::TemplateSaveFilter), m_host.templatesFolder(),
+                           kTemplateExtension);
+    if (chosen.isEmpty())
+        return false;
+    try {
+        qint64 bytes = 0;
+        for (int i = 0; i < doc().layerCount(); ++i)
+            bytes += qint64(doc().DocumentLayers.layerBitmap(i).width()) * doc().DocumentLayers.layerBitmap(i).height() *
+                     4;
+        LongWork work(window(), tr("Saving the template..."), true, bytes >= kLargePictureBytes);
+        SaveTemplate(doc(), templateFileName(chosen), work.progress());
+        addRecentTemplate(templateFileName(chosen));
+    } catch (const WorkCancelled&) {
+        return false;
+    } catch (const TemplateError& e) {
+        m_host.showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    m_host.refreshCaption();
+    m_host.setStatusPanel(0, doc().DocumentTitle + QStringLiteral("/Cover Photo.png"));
+    return true;
+}
+
+void FileActions::exportPicture(const QString& kind)
+{
+    const QString chosen = prompts().saveFile(window(), QStringLiteral("Export ") + kind,
+                                              CommandHost::qtFilter(CommandHost::SaveDFilter), QString(),
+                                              QStringLiteral("png"));
+    if (chosen.isEmpty())
+        return;
+    QString error;
+    bool written = false;
+    {
+        LongWork work(window(), tr("Exporting..."), false);
+        written = !exportDocument(doc(), kind, chosen, &error).isEmpty();
+    }
+    if (!written)
+        m_host.showError(error);
+}
+
+void FileActions::ExportCoverClick() { exportPicture(QStringLiteral("Cover")); }
+void FileActions::ExportAvatarClick() { exportPicture(QStringLiteral("Avatar")); }
+
+void FileActions::QuitBtnClick() { window()->close(); }
+
+} // namespace corvane

@@ -1,0 +1,87 @@
+#include "app/ui/insert_actions.h"
+
+#include "app/layer_commands.h"
+#include "app/qr_commands.h"
+#include "app/text_commands.h"
+#include "designers/ui/qr_box.h"
+#include "designers/ui/social_box.h"
+#include "designers/ui/text_box.h"
+#include "ui/placement.h"
+#include "ui/prompts.h"
+
+#include <QFileInfo>
+
+namespace corvane {
+
+InsertActions::InsertActions(CommandHost& host) : CommandUnit(host, "InsertActions")
+{
+    ImportLayer = addItem(nullptr, "ImportLayer", QStringLiteral("Import From File"), QKeySequence(),
+                          &InsertActions::ImportLayerClick);
+    InsertQR = addItem(nullptr, "InsertQR", QStringLiteral("Insert QR Code..."), QKeySequence(),
+                       &InsertActions::QRCodeBtnClick, false);
+}
+
+void InsertActions::ImportLayerClick()
+{
+    const QString file = prompts().openFile(window(), QStringLiteral("Open image from file"),
+                                            CommandHost::qtFilter(CommandHost::OpenPicFilter), m_host.lastPictureDir);
+    if (file.isEmpty())
+        return;
+    m_host.lastPictureDir = QFileInfo(file).absolutePath();
+    QString error;
+    int index = -1;
+    try {
+        LongWork work(window(), tr("Reading the picture..."), true);
+        index = history().apply(tr("Import Layer"), [&] { return importLayer(doc(), file, &error, work.progress()); });
+    } catch (const WorkCancelled&) {
+        return;
+    }
+    if (index < 0) {
+        m_host.showError(error);
+        return;
+    }
+    m_host.selectEntry(index);
+}
+
+void InsertActions::QRCodeBtnClick()
+{
+    const std::optional<QrCodeSettings> settings = m_host.QRBox->run();
+    if (!settings)
+        return;
+    QString error;
+    const int index = history().apply(tr("Insert QR Code"), [&] { return insertQrLayer(doc(), *settings, &error); });
+    if (index < 0) {
+        m_host.showError(error);
+        return;
+    }
+    m_host.selectEntry(index);
+}
+
+void InsertActions::TextBtnClick()
+{
+    // The designer shows its text over the preview while it is open; OK adds
+    // it as a new text layer.
+    TTextBox* box = m_host.TextBox;
+    placeClearOf(box, m_host.headerOnScreen());
+    if (prompts().runDialog(box) == kModalOk) {
+        const Bitmap picture = box->flattenedOverlay();
+        const int index = history().apply(
+            tr("Insert Text"), [&] { return addTextLayer(doc(), picture, box->CurrentTextSettings); });
+        m_host.selectEntry(index);
+    }
+    box->TextOverlay.setLayerVisible(0, false);
+    m_host.repaintZone();
+}
+
+void InsertActions::SocialBtnClick()
+{
+    if (prompts().runDialog(m_host.SocialBox) != kModalOk)
+        return;
+    const Bitmap button = m_host.SocialBox->picture();
+    const int index = history().apply(tr("Insert Social Button"), [&] {
+        return insertDesignedLayer(doc(), button, QStringLiteral("Social Button"));
+    });
+    m_host.selectEntry(index);
+}
+
+} // namespace corvane
