@@ -280,7 +280,15 @@ void fixFrameOfFixedSize(QDialog* dialog)
 int QtPrompts::runDialog(QDialog* dialog)
 {
     fixFrameOfFixedSize(dialog);
+    // Shown again where it was closed, unless the caller placed it: its place
+    // is given again as the inside's, or some window managers would put it a
+    // title bar lower at each opening.
+    static const char* const kPlace = "corvaneLastGeometry";
+    const QVariant place = dialog->property(kPlace);
+    if (place.isValid() && dialog->geometry() == place.toRect())
+        dialog->setGeometry(place.toRect());
     const int r = dialog->exec();
+    dialog->setProperty(kPlace, dialog->geometry());
     return r == QDialog::Rejected ? kModalCancel : r;
 }
 
