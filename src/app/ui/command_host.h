@@ -96,6 +96,8 @@ public:
     virtual void repaintZone() = 0;
     // The header window of the preview in global coordinates.
     virtual QRect headerOnScreen() const = 0;
+    // The layer list in global coordinates.
+    virtual QRect layerListOnScreen() const = 0;
     // The hint about dragging with CTRL under the preview.
     virtual void hideDragHint() = 0;
 

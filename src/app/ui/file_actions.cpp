@@ -7,8 +7,10 @@
 #include "ui/placement.h"
 #include "ui/prompts.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScopeGuard>
 
 namespace corvane {
 
@@ -99,16 +101,22 @@ void FileActions::openTemplateFile(const QString& file, bool askFirst)
         return;
     TemplateOpened opened;
     try {
+        TemplateFile read;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            read = readTemplateFile(file);
+        }
+        // The question comes before the long work, so no progress covers it.
+        bool convert = false;
+        if (read.facebook)
+            convert = prompts().askYesNo(window(), kConvertTitle, QString(kConvertQuestion).replace(u'\r', u'\n'),
+                                         Prompts::Icon::Information);
         // A large package has large pictures, each one step that may take a second or more.
         LongWork work(window(), tr("Opening the template..."), true, QFileInfo(file).size() >= kLargePackageBytes);
         opened = history().applyFresh(tr("Open Template"), [&] {
             return OpenTemplate(
-                doc(), file,
-                [this](const QString& title, const QString& text) {
-                    QString shown = text;
-                    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-                    return prompts().askYesNo(window(), title, shown);
-                },
+                doc(), std::move(read.package), file, [convert](const QString&, const QString&) { return convert; },
                 templatePictureBudget(), work.progress());
         });
     } catch (const WorkCancelled&) {
@@ -117,18 +125,29 @@ void FileActions::openTemplateFile(const QString& file, bool askFirst)
         m_host.showError(QString::fromUtf8(e.what()));
         return;
     }
-    m_host.EnableLayerCommands(false);
     if (opened.layersRead || opened.converted)
         m_host.EnableDocumentCommands();
     if (opened.avatarRead)
         m_host.EnableAvatarCommands(true);
-    if (opened.coverRead) {
+    // Whatever the bottom layer is named, the reopened document can be saved
+    // and exported as before it was saved.
+    if (opened.bottomLayerRead) {
         m_host.EnableCoverCommands(true);
         m_host.EnableCommand(Command::Slice, true);
     }
     if (opened.fitsHeader)
         m_host.EnableCommand(Command::ScaleCover, false);
-    m_host.setStatus(opened.coverRead ? doc().coverStatus() : StatusTexts{doc().CoverFileName, QString(), QString()});
+    if (opened.converted && opened.coverRead) {
+        // The converted cover is the top layer: shown selected with its
+        // commands, the status describing it under the template's cover name.
+        m_host.selectEntry(doc().layerCount() - 1);
+        m_host.setStatusPanel(0, doc().CoverFileName);
+        addRecentTemplate(file);
+        return;
+    }
+    m_host.selectEntry(-1);
+    m_host.setStatus(opened.bottomLayerRead ? doc().coverStatus()
+                                            : StatusTexts{doc().CoverFileName, QString(), QString()});
     addRecentTemplate(file);
 }
 
@@ -153,10 +172,13 @@ void FileActions::UseWizardClick()
 
 bool FileActions::ExportTemplateClick()
 {
+    // A document saved or opened before starts at its own file, others in "Templates".
+    const QString current = doc().Package.FileName();
+    const bool hasFile = !current.isEmpty() && QFileInfo(current).fileName() == doc().DocumentTitle;
     const QString chosen =
         prompts().saveFile(window(), QStringLiteral("Export as template"),
-                           CommandHost::qtFilter(CommandHost::TemplateSaveFilter), m_host.templatesFolder(),
-                           kTemplateExtension);
+                           CommandHost::qtFilter(CommandHost::TemplateSaveFilter),
+                           hasFile ? current : m_host.templatesFolder(), kTemplateExtension);
     if (chosen.isEmpty())
         return false;
     try {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QUrl>
 
@@ -82,22 +83,24 @@ void HelpActions::AboutItemClick()
     prompts().runDialog(AboutBox);
 }
 
-void HelpActions::openAddress(const QString& address)
-{
-    if (!prompts().openUrl(QUrl(address)))
-        prompts().message(window(), QStringLiteral("Web page"),
-                          QStringLiteral("No web browser could be started.\nVisit %1 by hand.").arg(address));
-}
+void HelpActions::MenuItem7Click() { openWebAddress(window(), facebookAddress()); }
 
-void HelpActions::MenuItem7Click() { openAddress(facebookAddress()); }
-
-void HelpActions::MenuItem17Click() { openAddress(twitterAddress()); }
+void HelpActions::MenuItem17Click() { openWebAddress(window(), twitterAddress()); }
 
 void HelpActions::OnlineQRClick()
 {
     const QString path = qrPortalPath(m_host.programFolder());
     if (QFileInfo::exists(path)) {
-        prompts().startProgram(path);
+        // A host that cannot run (its web engine refuses, say) ends at once:
+        // the user gets the online generator instead of nothing.
+        const QPointer<QWidget> self(window());
+        prompts().startProgram(path, {}, [self, path](const QString& what) {
+            if (self)
+                prompts().message(self, QStringLiteral("QR code"),
+                                  QStringLiteral("The QR generator app - %1 could not run (%2).\nVisit %3 to generate "
+                                                 "code online.")
+                                      .arg(QFileInfo(path).fileName(), what, qrGeneratorAddress()));
+        });
         return;
     }
     prompts().message(window(), QStringLiteral("QR code"),

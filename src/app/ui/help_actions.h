@@ -36,10 +36,6 @@ public slots:
     void MenuItem17Click();
     // "Online QR Generator": starts the QR generator host beside the program.
     void OnlineQRClick();
-
-private:
-    // Opens a web address; a message names it when no browser can be started.
-    void openAddress(const QString& address);
 };
 
 } // namespace corvane

@@ -173,7 +173,8 @@ void LayerActions::LPropClick()
     history().begin(tr("Layer Properties"));
     box->handIn(&doc(), index, [this] { layerChanged(); });
     box->FormShow();
-    placeClearOf(box, m_host.headerOnScreen());
+    // Centred on the window, clear of the list whose caption it changes live.
+    placeCentredOn(box, window()->frameGeometry(), m_host.layerListOnScreen());
     const int result = prompts().runDialog(box);
     if (result == kModalOk) {
         doc().setLayerVisible(index, box->SeeMe->isChecked());

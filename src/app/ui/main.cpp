@@ -1,3 +1,4 @@
+#include "app/ui/file_actions.h"
 #include "app/ui/icons.h"
 #include "app/ui/main_form.h"
 
@@ -196,7 +197,7 @@ int run(QApplication& app, FontWarmUp& fonts)
     corvane::TMainForm form(std::move(document));
     form.show();
     if (const QString file = templateArgument(); !file.isEmpty())
-        QTimer::singleShot(0, &form, [&form, file] { form.openTemplateFile(file, false); });
+        QTimer::singleShot(0, &form, [&form, file] { form.File->openTemplateFile(file, false); });
     // Used by the start-up benchmark: leave as soon as the window has been
     // shown, before the work that showing it queues, and without tearing the
     // window, the document and the application down (nothing is unsaved).

@@ -32,6 +32,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -126,6 +127,7 @@ TZone::TZone(TMainForm* form, QWidget* parent) : QWidget(parent), m_form(form)
     setFixedSize(form->document().layout().preview);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus); // for the arrow keys
 }
 
 void TZone::paintEvent(QPaintEvent* e)
@@ -153,6 +155,12 @@ void TZone::mouseMoveEvent(QMouseEvent* e)
 void TZone::mouseReleaseEvent(QMouseEvent*)
 {
     m_form->ZoneMouseUp();
+}
+
+void TZone::keyPressEvent(QKeyEvent* e)
+{
+    if (!m_form->ZoneKeyDown(e->key(), e->modifiers()))
+        QWidget::keyPressEvent(e);
 }
 
 // ================================================================ TMainForm: creation
@@ -393,6 +401,7 @@ void TMainForm::createCentral()
     connect(LayerList, &QListWidget::itemSelectionChanged, this, &TMainForm::LayerListSelectItem);
     connect(LayerList, &QListWidget::itemChanged, this, &TMainForm::LayerListItemChecked);
     connect(LayerList, &QListWidget::itemDoubleClicked, this, [this] { LayerListDblClick(); });
+    LayerList->installEventFilter(this);
     side->addWidget(LayerList, 1);
 
     BGRAWin7ToolBar2 = new BarToolBar(Panel1);
@@ -590,7 +599,12 @@ const Bitmap& TMainForm::updateSurface(const QRect& exposed)
     return m_surface;
 }
 
-void TMainForm::refreshCaption() { setWindowTitle(m_doc->Caption); }
+void TMainForm::refreshCaption()
+{
+    // The platform's modified mark in front of the caption (none while saved).
+    setWindowTitle(QStringLiteral("[*]") + m_doc->Caption);
+    setWindowModified(m_doc->DocumentModified());
+}
 
 void TMainForm::documentChanged()
 {
@@ -671,6 +685,20 @@ void TMainForm::ZoneMouseUp()
 {
     if (history().inStep())
         history().end();
+}
+
+bool TMainForm::ZoneKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    // As for a drag: the selected layer, while it is shown.
+    const QPoint delta = LayerNudge::arrowStep(key, modifiers);
+    const int index = selectedIndex();
+    if (delta.isNull() || index < 0 || !m_doc->entry(index).checked || history().inStep())
+        return false;
+    if (!m_nudgeClock.isValid())
+        m_nudgeClock.start();
+    m_nudge.move(*m_doc, index, delta, m_nudgeClock.elapsed(), tr("Move Layer"));
+    setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(index)));
+    return true;
 }
 
 void TMainForm::ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint p)
@@ -792,6 +820,18 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::Resize && Box && watched == Box->widget())
         FormWindowStateChange();
+    // Delete in the layer list deletes the selected layer as the list's own
+    // delete button does; elsewhere, and on the cover, it clears the cover.
+    if (watched == LayerList && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && selectedIndex() > 0 &&
+            LDelete->isEnabled()) {
+            e->accept();
+            if (e->type() == QEvent::KeyPress)
+                Layers->LDeleteClick();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -820,14 +860,14 @@ void TMainForm::ApplicationProperties1DropFiles(const QStringList& files)
     if (const QString file = templateFileAmong(files); !file.isEmpty())
         return File->openTemplateFile(file, true);
     QString error;
-    int added = 0;
     try {
+        // What was added before a picture that cannot be read stays, as one step.
         LongWork work(this, tr("Reading the pictures..."), true);
-        added = history().apply(tr("Drop Pictures"), [&] { return dropFiles(*m_doc, files, &error, work.progress()); });
+        history().apply(tr("Drop Pictures"), [&] { return dropFiles(*m_doc, files, &error, work.progress()); });
     } catch (const WorkCancelled&) {
         return;
     }
-    if (added < 0)
+    if (!error.isEmpty())
         showError(error);
 }
 
@@ -884,6 +924,8 @@ void TMainForm::LayerListDblClick()
     if (selectedIndex() >= 0)
         Layers->LPropClick();
 }
+
+QRect TMainForm::layerListOnScreen() const { return QRect(LayerList->mapToGlobal(QPoint(0, 0)), LayerList->size()); }
 
 QRect TMainForm::headerOnScreen() const
 {

@@ -4,6 +4,7 @@
 #include "app/layer_commands.h"
 #include "app/ui/command_host.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMainWindow>
 #include <QPoint>
@@ -48,6 +49,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     TMainForm* m_form;
@@ -124,6 +126,7 @@ public:
     void repaintZone() override;
     // The header window of the preview in global coordinates.
     QRect headerOnScreen() const override;
+    QRect layerListOnScreen() const override;
     // Composes the preview into `surface` (the preview surface's paint work).
     void ZoneRedraw(Bitmap& surface);
     // The same into the window's own surface, kept between repaints.
@@ -142,6 +145,9 @@ public:
     void ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint p);
     // A drag ends with the button's release: it is one step of the history.
     void ZoneMouseUp();
+    // Arrow keys on the preview move the selected layer 1 pixel, with Shift
+    // 10; a run of presses within a second is one step. True when handled.
+    bool ZoneKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     // ---- closing: true when the window may close
     bool FormCloseQuery();
@@ -206,6 +212,8 @@ private:
 
     std::unique_ptr<Document> m_doc;
     PreviewDrag m_drag;
+    LayerNudge m_nudge;
+    QElapsedTimer m_nudgeClock;
     Bitmap m_surface;
     bool m_surfaceStale = true; // anything but a drag changed since the surface was composed
     QRect m_dragArea;           // what the drag steps since then changed

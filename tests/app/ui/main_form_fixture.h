@@ -100,6 +100,8 @@ protected:
     Document& doc() { return form.document(); }
     QListWidget* list() { return form.LayerList; }
     QStringList panels() const { return {form.statusPanel(0), form.statusPanel(1), form.statusPanel(2)}; }
+    // The caption as shown while the document is saved (no modified mark).
+    QString caption() const { return QString(form.windowTitle()).remove(QStringLiteral("[*]")); }
 };
 
 // Answers a dialog with a fixed modal result.

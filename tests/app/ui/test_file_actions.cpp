@@ -3,7 +3,7 @@
 TEST_F(MainForm, NewDocumentEnablesExportsButNotTheSaveButton)
 {
     newDocument();
-    EXPECT_EQ(form.windowTitle(), "Untitled  - Corvane-T v1.3 Lite");
+    EXPECT_EQ(caption(), "Untitled  - Corvane-T v1.3 Lite");
     EXPECT_EQ(panels(), QStringList({"Untitled cover image", "Size: 520x260", "0,0"}));
     expectStates({{"SaveBtn", false}, {"ExportTemplate", true}, {"ExportCover", true}, {"ResetPos", true},
                   {"ASlice", true}, {"ClearCover", false}, {"ScaleCover", false}, {"CoverMenu", true},
@@ -49,7 +49,7 @@ TEST_F(MainForm, SaveTemplateThenOpenItAgain)
     p.saveFiles.push_back(file);
     ASSERT_TRUE(form.File->ExportTemplateClick());
     EXPECT_EQ(p.fileFilters.last(), "Corvane-T File (*.cvt)");
-    EXPECT_EQ(form.windowTitle(), "My Header.cvt - Corvane-T v1.3 Lite");
+    EXPECT_EQ(caption(), "My Header.cvt - Corvane-T v1.3 Lite");
     EXPECT_EQ(form.statusPanel(0), "My Header.cvt/Cover Photo.png");
     EXPECT_FALSE(doc().DocumentModified());
 
@@ -76,7 +76,7 @@ TEST_F(MainForm, SaveTemplateThenOpenItAgain)
     EXPECT_EQ(doc().AvatarImage, shown); // the filters survive the save
     EXPECT_EQ(doc().AvatarUnfiltered, unfiltered);
     EXPECT_EQ(list()->count(), 2);
-    EXPECT_EQ(form.windowTitle(), "My Header.cvt - Corvane-T v1.3 Lite");
+    EXPECT_EQ(caption(), "My Header.cvt - Corvane-T v1.3 Lite");
     EXPECT_EQ(form.statusPanel(0), "My Header.cvt/Cover Photo.png");
     expectStates({{"CoverMenu", true}, {"ClearCover", true}, {"ASlice", true}, {"AClear", true},
                   {"ExportAvatar", true}, {"SaveBtn", true}, {"LayersMenu", true}});
@@ -161,7 +161,7 @@ TEST_F(MainForm, TemplateSaveAndOpenReportEveryMemberAndCancelKeepsFileAndDocume
     EXPECT_EQ(p.progressShown[0].percents.size(), 3u);
     EXPECT_TRUE(doc().state().sameAs(changed));
     EXPECT_TRUE(doc().DocumentModified());
-    EXPECT_EQ(form.windowTitle(), "work.cvt - Corvane-T v1.3 Lite");
+    EXPECT_EQ(caption(), "work.cvt - Corvane-T v1.3 Lite");
 
     p.dialogs.push_back(answer(kModalThird));
     p.progressShown.clear();

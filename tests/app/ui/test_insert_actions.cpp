@@ -35,7 +35,7 @@ TEST_F(MainForm, QrCodeLayers)
     ASSERT_EQ(doc().layerCount(), 2);
     EXPECT_EQ(list()->item(1)->text(), "QR Code");
     EXPECT_EQ(form.selectedIndex(), 1);
-    EXPECT_EQ(panels(), QStringList({"QR Code", "Size: 148x148", "202,77"}));
+    EXPECT_EQ(panels(), QStringList({"QR Code", "Size: 148x148", "344,77"}));
     EXPECT_EQ(form.history().undoText(), "Insert QR Code");
     EXPECT_TRUE(doc().DocumentModified());
 

@@ -2,7 +2,7 @@
 
 TEST_F(MainForm, StartUpStates)
 {
-    EXPECT_EQ(form.windowTitle(), "Corvane-T v1.3 Lite");
+    EXPECT_EQ(caption(), "Corvane-T v1.3 Lite");
     EXPECT_EQ(panels(), QStringList({"No cover image", "", ""}));
     ASSERT_EQ(list()->count(), 1);
     EXPECT_EQ(list()->item(0)->text(), "Cover Photo");
@@ -99,10 +99,15 @@ TEST_F(MainForm, DropAddsPicturesOnceADocumentExists)
     EXPECT_TRUE(doc().DocumentModified()); // a drop is a change like any other
     EXPECT_TRUE(p.messages.empty());
 
-    // A picture that cannot be decoded: one message naming it, nothing added.
-    form.ApplicationProperties1DropFiles({dir.filePath("PHOTO.PNG"), garbage("broken.gif")});
+    // A picture that cannot be decoded: one message naming it; the picture
+    // before it is added, as one step.
+    const int steps = form.history().count();
+    form.ApplicationProperties1DropFiles({dir.filePath("PHOTO.PNG"), garbage("broken.gif"), dir.filePath("PHOTO.PNG")});
     ASSERT_EQ(p.messages.size(), 1u);
     EXPECT_TRUE(p.messages[0].text.contains("broken.gif"));
+    EXPECT_EQ(list()->count(), 3);
+    EXPECT_EQ(form.history().count(), steps + 1);
+    form.Edit->UndoItemClick();
     EXPECT_EQ(list()->count(), 2);
 }
 
