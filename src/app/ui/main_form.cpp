@@ -922,6 +922,8 @@ void TMainForm::ZoneMouseUp()
 {
     if (history().inStep())
         history().end();
+    if (m_drag.finish(*m_doc))
+        repaintZone();
 }
 
 void TMainForm::ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint p)
@@ -953,6 +955,8 @@ void TMainForm::ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mo
         }
     } else {
         Zone->setCursor(Qt::ArrowCursor);
+        if (m_drag.ended())
+            repaintZone();
     }
 }
 
