@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -829,18 +830,30 @@ TEST_F(MainForm, PreviewSurfaceCentredOnlyWhileMaximised)
     EXPECT_EQ(form.zonePosition(), QPoint(0, 0));
 }
 
-TEST(MainFormStartUp, DialogsDeferredUntilTheWindowIsShown)
+// The window is shown (and painted) before any dialog is made; the dialogs
+// come once its first paint is done, or at once with input that comes sooner.
+TEST(MainFormStartUp, DialogsMadeAfterTheFirstPaintOrAtTheFirstInput)
 {
     ScopedScriptedPrompts p;
-    TMainForm::DeferDialogs = true;
-    TMainForm form;
-    TMainForm::DeferDialogs = false;
-    EXPECT_EQ(form.SizeBox, nullptr);
-    form.show();
-    QCoreApplication::processEvents();
-    EXPECT_NE(form.SizeBox, nullptr);
-    EXPECT_NE(form.UnsavedBox, nullptr);
-    EXPECT_NE(form.LayerBox, nullptr);
+    for (bool input : {false, true}) {
+        SCOPED_TRACE(input ? "input first" : "paint first");
+        TMainForm::DeferDialogs = true;
+        TMainForm form;
+        TMainForm::DeferDialogs = false;
+        EXPECT_EQ(form.SizeBox, nullptr);
+        form.show();
+        EXPECT_EQ(form.SizeBox, nullptr);
+        if (input) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.Zone, &key);
+        } else {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_NE(form.SizeBox, nullptr);
+        EXPECT_NE(form.UnsavedBox, nullptr);
+        EXPECT_NE(form.LayerBox, nullptr);
+    }
 }
 
 TEST_F(MainForm, ZonePaintsTheComposedPreview)
