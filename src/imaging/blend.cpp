@@ -340,7 +340,7 @@ void gammaOverRowT(Pixel* d, const Pixel* s, int n, int opacity)
     const FastTables& T = fastTables();
     const uint32_t o1 = uint32_t(opacity) + 1;
     auto alpha = [o1](Pixel p) { return Full ? uint32_t(p.a) : (o1 * p.a) >> 8; };
-    if (n >= 64) {
+    if (n >= 64 && alpha(s[0]) > 0 && alpha(s[0]) < 255) {
         const int a = uniformAlpha<Full>(s, n, o1);
         if (const uint8_t* out = a > 0 ? uniformAlphaTable(T, a, n) : nullptr) {
             for (int i = 0; i < n; ++i) {
