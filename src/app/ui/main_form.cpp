@@ -42,6 +42,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 namespace corvane {
 
@@ -387,13 +388,21 @@ void TMainForm::showEvent(QShowEvent* e)
         if (m_dialogsMade) {
             FormShow();
         } else {
-            // Queued before any input the user can give, so every command finds its dialog.
-            QTimer::singleShot(0, this, [this] {
-                CreateDialogs();
-                FormShow();
-            });
+            // The dialogs are made once the window's first paint has reached
+            // the screen, or at once when input comes first (so every command
+            // finds its dialog): see eventFilter.
+            qApp->installEventFilter(this);
         }
     }
+}
+
+void TMainForm::finishStart()
+{
+    if (m_dialogsMade)
+        return;
+    qApp->removeEventFilter(this);
+    CreateDialogs();
+    FormShow();
 }
 
 void TMainForm::FormShow()
@@ -446,6 +455,29 @@ void TMainForm::changeEvent(QEvent* e)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
+    if (!m_dialogsMade && m_shownOnce) {
+        switch (e->type()) {
+        case QEvent::Expose:
+        case QEvent::UpdateRequest:
+            // The window paints while it handles this; what is queued now
+            // runs after the paint has been handed to the screen.
+            if (watched == windowHandle() && !m_startQueued) {
+                m_startQueued = true;
+                QTimer::singleShot(0, this, [this] { finishStart(); });
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            finishStart();
+            break;
+        default: break;
+        }
+    }
     if (e->type() == QEvent::Resize && Box && watched == Box->widget())
         FormWindowStateChange();
     // Delete in the layer list deletes the selected layer as the list's own

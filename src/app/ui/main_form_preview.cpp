@@ -92,6 +92,8 @@ void TMainForm::ZoneMouseUp()
 {
     if (history().inStep())
         history().end();
+    if (m_drag.finish(*m_doc))
+        repaintZone();
 }
 
 bool TMainForm::ZoneKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -137,6 +139,8 @@ void TMainForm::ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mo
         }
     } else {
         Zone->setCursor(Qt::ArrowCursor);
+        if (m_drag.ended())
+            repaintZone();
     }
 }
 
