@@ -61,7 +61,8 @@ CoverActions::CoverActions(CommandHost& host, QMenuBar* bar) : CommandUnit(host,
     ScaleCover = addItem(CoverMenu, "ScaleCover", QStringLiteral("Scale To Fit"), none, &CoverActions::ScaleCoverClick);
     ResetPos = addItem(CoverMenu, "ResetPos", QStringLiteral("Reset Position"), none, &CoverActions::ResetPosClick);
     CoverMenu->addSeparator();
-    FlipVCover = addItem(CoverMenu, "FlipVCover", QStringLiteral("Flip Vertical"), none, &CoverActions::FlipVCoverClick);
+    FlipVCover = addItem(CoverMenu, "FlipVCover", QStringLiteral("Flip Vertical"), none,
+                         &CoverActions::FlipVCoverClick);
     FlipHCover = addItem(CoverMenu, "FlipHCover", QStringLiteral("Flip Horizontal"), none,
                          &CoverActions::FlipHCoverClick);
     RotateCWCover = addItem(CoverMenu, "RotateCWCover", QStringLiteral("Rotate 90° Clockwise"), none,

@@ -183,9 +183,10 @@ bool FileActions::ExportTemplateClick()
         return false;
     try {
         qint64 bytes = 0;
-        for (int i = 0; i < doc().layerCount(); ++i)
-            bytes += qint64(doc().DocumentLayers.layerBitmap(i).width()) * doc().DocumentLayers.layerBitmap(i).height() *
-                     4;
+        for (int i = 0; i < doc().layerCount(); ++i) {
+            const Bitmap& b = doc().DocumentLayers.layerBitmap(i);
+            bytes += qint64(b.width()) * b.height() * 4;
+        }
         LongWork work(window(), tr("Saving the template..."), true, bytes >= kLargePictureBytes);
         SaveTemplate(doc(), templateFileName(chosen), work.progress());
         addRecentTemplate(templateFileName(chosen));

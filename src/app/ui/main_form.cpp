@@ -553,7 +553,8 @@ void TMainForm::LayerListSelectItem()
         setOn(Layers->ReloadLayer, true);
         for (QToolButton* b : {LCopy, LUp, LDown, LProp})
             setOn(b, false);
-        for (QAction* a : {Layers->CopyLayer, Layers->VLayer, Layers->HLayer, Layers->SizeLayer, Layers->LayerOptions, Layers->RotateLayer})
+        for (QAction* a : {Layers->CopyLayer, Layers->VLayer, Layers->HLayer, Layers->SizeLayer, Layers->LayerOptions,
+                           Layers->RotateLayer})
             setOn(a, false);
         break;
     case TextLayer: setOn(Layers->ReloadLayer, false); break;
