@@ -8,12 +8,15 @@
 // CORVANE_SIMD=avx2 or scalar picks a lower instruction set for our rows.
 #include "bench_support.h"
 
+#include "imaging/gamma.h"
 #include "imaging/layered_bitmap.h"
 
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 using namespace corvane;
@@ -22,7 +25,7 @@ namespace {
 
 constexpr int kW = 550, kH = 350;
 
-enum Case { Translucent, Opaque, OpaqueAllDrawn };
+enum Case { Translucent, Opaque, OpaqueAllDrawn, TranslucentLinearPeer };
 
 // Ten layers of the preview's size. OpaqueAllDrawn gives each opaque layer
 // one pixel of alpha 254, so that no layer hides the ones below and every
@@ -31,7 +34,8 @@ std::vector<Bitmap> layers(Case c, int w = kW, int h = kH)
 {
     std::vector<Bitmap> v;
     for (int i = 0; i < 10; ++i) {
-        Bitmap b = c == Translucent ? bench::bokehLike(w, h, unsigned(i + 1)) : bench::photoLike(w, h, unsigned(i + 1));
+        const bool translucent = c == Translucent || c == TranslucentLinearPeer;
+        Bitmap b = translucent ? bench::bokehLike(w, h, unsigned(i + 1)) : bench::photoLike(w, h, unsigned(i + 1));
         if (c == OpaqueAllDrawn)
             b.row(h / 2)[w / 2].a = 254;
         v.push_back(b);
@@ -47,6 +51,62 @@ std::vector<QImage> premultiplied(const std::vector<Bitmap>& layers)
     return v;
 }
 
+// A picture in linear light (each channel E[c]), 16 bits a channel,
+// premultiplied: what QPainter then composes does the same kind of work as
+// our gamma blend (a mix of linear values), with no conversions in the loop.
+QImage linearPremultiplied(const Bitmap& b)
+{
+    QImage out(b.width(), b.height(), QImage::Format_RGBA64_Premultiplied);
+    for (int y = 0; y < b.height(); ++y) {
+        const Pixel* s = b.row(y);
+        QRgba64* d = reinterpret_cast<QRgba64*>(out.scanLine(y));
+        for (int x = 0; x < b.width(); ++x) {
+            const uint32_t a = s[x].a * 257u;
+            auto pm = [&](uint8_t c) { return quint16((uint32_t(gammaExpand(c)) * a + 32767) / 65535); };
+            d[x] = QRgba64::fromRgba64(pm(s[x].r), pm(s[x].g), pm(s[x].b), quint16(a));
+        }
+    }
+    return out;
+}
+
+// The largest difference of a channel between our picture and the peer's
+// (the peer's converted to straight 8-bit; linear ones back through C), and
+// the share of differing channels.
+struct Difference {
+    int largest = 0;
+    double share = 0;
+};
+Difference difference(const Bitmap& ours, const QImage& peer, bool linear)
+{
+    Difference r;
+    qint64 differing = 0;
+    const QImage straight = peer.convertToFormat(linear ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
+    for (int y = 0; y < ours.height(); ++y) {
+        const Pixel* o = ours.row(y);
+        for (int x = 0; x < ours.width(); ++x) {
+            int p[4];
+            if (linear) {
+                const QRgba64 q = reinterpret_cast<const QRgba64*>(straight.constScanLine(y))[x];
+                p[0] = gammaCompress(q.blue());
+                p[1] = gammaCompress(q.green());
+                p[2] = gammaCompress(q.red());
+                p[3] = q.alpha8();
+            } else {
+                const QRgb q = reinterpret_cast<const QRgb*>(straight.constScanLine(y))[x];
+                p[0] = qBlue(q), p[1] = qGreen(q), p[2] = qRed(q), p[3] = qAlpha(q);
+            }
+            const int mine[4] = {o[x].b, o[x].g, o[x].r, o[x].a};
+            for (int k = 0; k < 4; ++k) {
+                const int dlt = std::abs(mine[k] - p[k]);
+                r.largest = std::max(r.largest, dlt);
+                differing += dlt != 0;
+            }
+        }
+    }
+    r.share = double(differing) / (4.0 * ours.width() * ours.height());
+    return r;
+}
+
 // QPainter's source-over of every image onto the target, on our threads.
 void painterStack(QImage& target, const std::vector<QImage>& imgs, bool setFirst = false)
 {
@@ -59,30 +119,58 @@ void painterStack(QImage& target, const std::vector<QImage>& imgs, bool setFirst
     });
 }
 
-// DrawStack of ten 550x350 layers onto an opaque preview against QPainter.
+// DrawStack of ten 550x350 layers onto an opaque preview against QPainter:
+// for translucent layers also against QPainter composing 16-bit layers in
+// linear light. The outputs of one composition of each side onto a fresh
+// background are compared once.
 void BM_DrawStackVsQPainter(benchmark::State& state)
 {
     const Case c = Case(state.range(0));
+    const bool linear = c == TranslucentLinearPeer;
     const std::vector<Bitmap> bitmaps = layers(c);
     LayeredBitmap stack(kW, kH);
     for (const Bitmap& b : bitmaps)
         stack.addLayer(b);
-    const std::vector<QImage> imgs = premultiplied(bitmaps);
-    Bitmap target(kW, kH, Pixel(230, 230, 230));
-    QImage peer(kW, kH, QImage::Format_ARGB32_Premultiplied);
-    peer.fill(QColor(230, 230, 230));
+    std::vector<QImage> imgs;
+    if (linear) {
+        for (const Bitmap& b : bitmaps)
+            imgs.push_back(linearPremultiplied(b));
+    } else {
+        imgs = premultiplied(bitmaps);
+    }
+    const Pixel ground(230, 230, 230);
+    auto freshPeer = [&] {
+        QImage peer(kW, kH, linear ? QImage::Format_RGBA64_Premultiplied : QImage::Format_ARGB32_Premultiplied);
+        if (linear)
+            peer.fill(QColor::fromRgba64(gammaExpand(230), gammaExpand(230), gammaExpand(230)));
+        else
+            peer.fill(QColor(230, 230, 230));
+        return peer;
+    };
+    Bitmap target(kW, kH, ground);
+    QImage peer = freshPeer();
     bench::Comparison result;
     for (auto _ : state) {
         result = bench::compare(15, 5, [&] { DrawStack(stack, target, 0, 0); },
                                 [&] { painterStack(peer, imgs); });
         state.SetIterationTime(result.oursMs / 1e3);
     }
+    Bitmap once(kW, kH, ground);
+    DrawStack(stack, once, 0, 0);
+    QImage peerOnce = freshPeer();
+    painterStack(peerOnce, imgs);
+    const Difference diff = difference(once, peerOnce, linear);
+    state.counters["largest_diff"] = diff.largest;
+    state.counters["diff_share"] = diff.share;
     const char* names[] = {"translucent (bokeh-like)", "opaque, hidden layers skipped by ours",
-                           "opaque, every layer drawn"};
-    bench::report(state, result, std::string("10 layers 550x350 ") + names[c] + ", ours vs QPainter");
+                           "opaque, every layer drawn", "translucent (bokeh-like)"};
+    bench::report(state, result,
+                  std::string("10 layers 550x350 ") + names[c] +
+                      (linear ? ", ours vs QPainter on 16-bit linear-light layers" : ", ours vs QPainter"));
 }
 BENCHMARK(BM_DrawStackVsQPainter)
     ->Arg(Translucent)
+    ->Arg(TranslucentLinearPeer)
     ->Arg(Opaque)
     ->Arg(OpaqueAllDrawn)
     ->Iterations(1)
@@ -143,13 +231,21 @@ void BM_FlattenLargeVsQPainter(benchmark::State& state)
     for (const Bitmap& b : bitmaps)
         stack.addLayer(b);
     const std::vector<QImage> imgs = premultiplied(bitmaps);
-    QImage peer(W, H, QImage::Format_ARGB32_Premultiplied);
+    // Both sides compose into a fresh picture each time.
+    auto peerFlatten = [&] {
+        QImage peer(W, H, QImage::Format_ARGB32_Premultiplied);
+        painterStack(peer, imgs, true);
+        return peer;
+    };
     bench::Comparison result;
     for (auto _ : state) {
-        result = bench::compare(5, 1, [&] { benchmark::DoNotOptimize(FlattenStack(stack).row(0)); },
-                                [&] { painterStack(peer, imgs, true); });
+        result = bench::compare(15, 1, [&] { benchmark::DoNotOptimize(FlattenStack(stack).row(0)); },
+                                [&] { benchmark::DoNotOptimize(peerFlatten().constBits()); });
         state.SetIterationTime(result.oursMs / 1e3);
     }
+    const Difference diff = difference(FlattenStack(stack), peerFlatten(), false);
+    state.counters["largest_diff"] = diff.largest;
+    state.counters["diff_share"] = diff.share;
     state.counters["ours_MP/s"] = double(W) * H / 1e3 / result.oursMs;
     state.counters["peer_MP/s"] = double(W) * H / 1e3 / result.peerMs;
     bench::report(state, result, "FlattenStack 10 layers 4000x3000 vs QPainter");

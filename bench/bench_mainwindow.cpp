@@ -4,8 +4,10 @@
 //
 // The peer is startup_peer (bench/peers/minimal_window.cpp): a main window
 // with a menu bar and a label showing text, linking Qt Widgets only. Both it
-// and corvane are started with --quit-after-show, which leaves without
-// tearing down as soon as the window has been shown.
+// and corvane are started with --quit-after-first-paint, which leaves without
+// tearing down right after the window's first paint has been handed to the
+// screen. Run it under the platform to measure: QT_QPA_PLATFORM=offscreen, or
+// xcb with DISPLAY on an X server (Xvfb).
 #include "bench_support.h"
 
 #include "app/cover_commands.h"
@@ -81,7 +83,7 @@ void BM_StartUpVsMinimalWindow(benchmark::State& state)
         return;
     }
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QStringList quit{QStringLiteral("--quit-after-show")};
+    const QStringList quit{QStringLiteral("--quit-after-first-paint")};
 
     const double loadBefore = loadAverage();
     const int runs = int(state.range(0));
@@ -110,7 +112,8 @@ void BM_StartUpVsMinimalWindow(benchmark::State& state)
     state.counters["cpu_ratio"] = median(oursCpu) / median(minimalCpu);
     state.counters["load_before"] = loadBefore;
     state.counters["load_after"] = loadAverage();
-    state.SetLabel("medians of whole processes, alternating");
+    state.SetLabel(std::string("to the first paint, medians of whole processes, alternating, platform ") +
+                   qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toStdString());
 }
 BENCHMARK(BM_StartUpVsMinimalWindow)->Arg(25)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

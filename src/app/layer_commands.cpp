@@ -194,15 +194,23 @@ void resetLayerPosition(Document& doc, int index)
         doc.DocumentLayers.setLayerOffset(index, QPoint(0, 0));
 }
 
+bool PreviewDrag::finish(Document& doc)
+{
+    const bool held = doc.DocumentLayers.frozenRangeCount() > 0 || doc.PreviewOverlay.frozenRangeCount() > 0;
+    doc.DocumentLayers.releaseRanges();
+    doc.PreviewOverlay.releaseRanges();
+    m_frozen = -1;
+    return held;
+}
+
 bool PreviewDrag::move(Document& doc, int selected, bool ctrl, bool leftButton, QPoint p)
 {
     LayeredBitmap& layers = doc.DocumentLayers;
     const bool step = ctrl && leftButton && layers.isValidIndex(selected) && doc.entry(selected).checked;
     m_composedAhead = false;
+    m_ended = false;
     if (!step) {
-        layers.releaseRanges();
-        doc.PreviewOverlay.releaseRanges();
-        m_frozen = -1;
+        m_ended = finish(doc);
         return false;
     }
     const QPoint at = layers.layerOffset(selected);

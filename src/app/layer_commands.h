@@ -87,11 +87,19 @@ public:
     // before then may round differently where the copies lie, so it is
     // composed whole once more.
     bool composedAhead() const { return m_composedAhead; }
+    // Ends the drag (the button released, or a move that is no drag step):
+    // releases the copies. True when a preview may have been drawn with
+    // them since the last whole composition, which may round differently
+    // from the layers drawn one by one: the caller composes it whole again.
+    bool finish(Document& doc);
+    // Whether the last move ended a drag that way (see finish).
+    bool ended() const { return m_ended; }
 
 private:
     QPoint m_last;
     int m_frozen = -1; // the layer the stack keeps pre-composed copies around
     bool m_composedAhead = false;
+    bool m_ended = false;
 };
 
 } // namespace corvane

@@ -52,6 +52,9 @@ struct Tables {
     const uint16_t* E;
     const uint8_t* C;
     Tables() : E(gamma().E.data()), C(gamma().C.data()) {}
+    uint32_t e(uint32_t v) const { return E[v]; }
+    uint32_t c(uint32_t q) const { return C[q]; }
+    static uint32_t div(uint32_t x, uint32_t y) { return x / y; }
 };
 
 inline const Tables& tables()
@@ -98,8 +101,8 @@ inline void linearOverPartial(Pixel& d, Pixel c, uint32_t a)
 // destination (0 < da < 255) Additive and LinearAdd take d' = d da >> 8 for d,
 // every other one gives (F(d, s) da + s (255 - da)) >> 8; da = 0 gives s.
 
-template <BlendOperation Op>
-inline uint32_t F(const Tables& T, uint32_t d, uint32_t s)
+template <BlendOperation Op, class L>
+inline uint32_t F(const L& T, uint32_t d, uint32_t s)
 {
     using B = BlendOperation;
     if constexpr (Op == B::Lighten) { // max(d, s)
@@ -107,22 +110,22 @@ inline uint32_t F(const Tables& T, uint32_t d, uint32_t s)
     } else if constexpr (Op == B::Screen) { // 255 - ((255 - d)(255 - s) >> 8)
         return 255 - (((255 - d) * (255 - s)) >> 8);
     } else if constexpr (Op == B::Additive) { // C[min(E[d] + E[s], 65535)]
-        return T.C[std::min<uint32_t>(uint32_t(T.E[d]) + T.E[s], 65535)];
+        return T.c(std::min<uint32_t>(T.e(d) + T.e(s), 65535));
     } else if constexpr (Op == B::LinearAdd) { // min(d + s, 255)
         return std::min<uint32_t>(d + s, 255);
     } else if constexpr (Op == B::ColorDodge) { // s = 255 ? 255 : min(256 d / (255 - s), 255)
-        return s == 255 ? 255 : std::min<uint32_t>((d * 256) / (255 - s), 255);
+        return s == 255 ? 255 : std::min<uint32_t>(T.div(d * 256, 255 - s), 255);
     } else if constexpr (Op == B::NiceGlow || Op == B::Glow) { // d = 255 ? 255 : min(s s / (255 - d), 255)
-        return d == 255 ? 255 : std::min<uint32_t>((s * s) / (255 - d), 255);
+        return d == 255 ? 255 : std::min<uint32_t>(T.div(s * s, 255 - d), 255);
     } else if constexpr (Op == B::Reflect) { // s = 255 ? 255 : min(d d / (255 - s), 255)
-        return s == 255 ? 255 : std::min<uint32_t>((d * d) / (255 - s), 255);
+        return s == 255 ? 255 : std::min<uint32_t>(T.div(d * d, 255 - s), 255);
     } else if constexpr (Op == B::Overlay) { // d < 128 ? d s >> 7 : 255 - ((255 - s)(255 - d) >> 7)
         return d < 128 ? (d * s) >> 7 : 255 - (((255 - s) * (255 - d)) >> 7);
     } else if constexpr (Op == B::DarkOverlay) {
         // C[x], x = E[d] < 32768 ? E[d] E[s] >> 15 : 65535 - ((65535 - E[d])(65535 - E[s]) >> 15)
-        const uint32_t ed = T.E[d], es = T.E[s];
+        const uint32_t ed = T.e(d), es = T.e(s);
         const uint32_t x = ed < 32768 ? (ed * es) >> 15 : 65535 - (((65535 - ed) * (65535 - es)) >> 15);
-        return T.C[x];
+        return T.c(x);
     } else if constexpr (Op == B::Darken) { // min(d, s)
         return std::min(d, s);
     } else if constexpr (Op == B::Multiply) { // d s >> 8
@@ -130,16 +133,16 @@ inline uint32_t F(const Tables& T, uint32_t d, uint32_t s)
     } else if constexpr (Op == B::ColorBurn) { // s = 0 ? 0 : max(255 - 256 (255 - d) / s, 0)
         if (s == 0)
             return 0;
-        const int v = 255 - int(((255 - d) * 256) / s);
+        const int v = 255 - int(T.div((255 - d) * 256, s));
         return v < 0 ? 0 : uint32_t(v);
     } else if constexpr (Op == B::Difference) { // C[|E[d] - E[s]|]
-        const int v = int(T.E[d]) - int(T.E[s]);
-        return T.C[v < 0 ? -v : v];
+        const int v = int(T.e(d)) - int(T.e(s));
+        return T.c(uint32_t(v < 0 ? -v : v));
     } else if constexpr (Op == B::LinearDifference) { // |d - s|
         return d > s ? d - s : s - d;
     } else if constexpr (Op == B::Negation) { // x = E[d] + E[s]; C[x < 65536 ? x : 131071 - x]
-        const uint32_t x = uint32_t(T.E[d]) + T.E[s];
-        return x < 65536 ? T.C[x] : T.C[131071 - x];
+        const uint32_t x = T.e(d) + T.e(s);
+        return T.c(x < 65536 ? x : 131071 - x);
     } else if constexpr (Op == B::LinearNegation) { // x = d + s; x < 256 ? x : 511 - x
         const uint32_t x = d + s;
         return x < 256 ? x : 511 - x;
@@ -154,31 +157,32 @@ template <BlendOperation Op>
 constexpr bool kScaled = Op == BlendOperation::Additive || Op == BlendOperation::LinearAdd;
 
 // NiceGlow's alpha: ((E[max(r, g, b)] >> 8) (sa + 1)) >> 8, whatever the destination.
-inline uint8_t niceGlowAlpha(const Tables& T, Pixel s)
+template <class L>
+inline uint8_t niceGlowAlpha(const L& T, Pixel s)
 {
     const uint32_t m = std::max({s.r, s.g, s.b});
-    return uint8_t(((uint32_t(T.E[m]) >> 8) * (uint32_t(s.a) + 1)) >> 8);
+    return uint8_t(((T.e(m) >> 8) * (uint32_t(s.a) + 1)) >> 8);
 }
 
-template <BlendOperation Op>
-inline Pixel blendPixel(const Tables& T, Pixel d, Pixel s)
+template <BlendOperation Op, class L = Tables>
+inline Pixel blendPixel(const L& T, Pixel d, Pixel s)
 {
     Pixel t = s;
     const uint32_t da = d.a;
     if (da != 0) {
         if (da == 255) {
-            t.b = uint8_t(F<Op>(T, d.b, s.b));
-            t.g = uint8_t(F<Op>(T, d.g, s.g));
-            t.r = uint8_t(F<Op>(T, d.r, s.r));
+            t.b = uint8_t(F<Op, L>(T, d.b, s.b));
+            t.g = uint8_t(F<Op, L>(T, d.g, s.g));
+            t.r = uint8_t(F<Op, L>(T, d.r, s.r));
         } else if constexpr (kScaled<Op>) {
-            t.b = uint8_t(F<Op>(T, (d.b * da) >> 8, s.b));
-            t.g = uint8_t(F<Op>(T, (d.g * da) >> 8, s.g));
-            t.r = uint8_t(F<Op>(T, (d.r * da) >> 8, s.r));
+            t.b = uint8_t(F<Op, L>(T, (d.b * da) >> 8, s.b));
+            t.g = uint8_t(F<Op, L>(T, (d.g * da) >> 8, s.g));
+            t.r = uint8_t(F<Op, L>(T, (d.r * da) >> 8, s.r));
         } else {
             const uint32_t ia = 255 - da;
-            t.b = uint8_t((F<Op>(T, d.b, s.b) * da + s.b * ia) >> 8);
-            t.g = uint8_t((F<Op>(T, d.g, s.g) * da + s.g * ia) >> 8);
-            t.r = uint8_t((F<Op>(T, d.r, s.r) * da + s.r * ia) >> 8);
+            t.b = uint8_t((F<Op, L>(T, d.b, s.b) * da + s.b * ia) >> 8);
+            t.g = uint8_t((F<Op, L>(T, d.g, s.g) * da + s.g * ia) >> 8);
+            t.r = uint8_t((F<Op, L>(T, d.r, s.r) * da + s.r * ia) >> 8);
         }
     }
     if constexpr (Op == BlendOperation::NiceGlow)
@@ -197,36 +201,15 @@ inline void gammaOverAny(const Tables& T, Pixel& d, Pixel c, uint32_t a)
     gammaOverPartial(T, d, c, a);
 }
 
-template <BlendOperation Op>
-void blendOverRowT(Pixel* d, const Pixel* s, int n, int opacity)
-{
-    const Tables& T = tables();
-    const uint32_t o1 = uint32_t(opacity) + 1;
-    for (int i = 0; i < n; ++i) {
-        const Pixel src = s[i];
-        if (Op != BlendOperation::NiceGlow && src.a == 0)
-            continue; // t keeps the source alpha 0: nothing is drawn
-        const Pixel t = blendPixel<Op>(T, d[i], src);
-        gammaOverAny(T, d[i], t, (o1 * t.a) >> 8);
-    }
-}
-
-using BlendRowFn = void (*)(Pixel*, const Pixel*, int, int);
 using BlendPixelFn = Pixel (*)(const Tables&, Pixel, Pixel);
 
 // Tables from operation to routine, so the operation is chosen once per row.
-template <int... I>
-constexpr auto makeBlendRows(std::integer_sequence<int, I...>)
-{
-    return std::array<BlendRowFn, sizeof...(I)>{&blendOverRowT<BlendOperation(I)>...};
-}
 template <int... I>
 constexpr auto makeBlendPixels(std::integer_sequence<int, I...>)
 {
     return std::array<BlendPixelFn, sizeof...(I)>{&blendPixel<BlendOperation(I)>...};
 }
 
-const auto kBlendRows = makeBlendRows(std::make_integer_sequence<int, kBlendOperationCount>{});
 const auto kBlendPixels = makeBlendPixels(std::make_integer_sequence<int, kBlendOperationCount>{});
 
 } // namespace
@@ -268,47 +251,123 @@ void BlendOver(Pixel& d, Pixel s, BlendOperation op, int opacity)
 
 namespace rows {
 
-void gammaOverScalar(Pixel* d, const Pixel* s, int n, int opacity)
+void gammaOverPixelFast(const FastTables& T, Pixel& d, Pixel c, uint32_t a)
 {
-    const Tables& T = tables();
-    if (opacity >= 255) {
-        int i = 0;
-#if defined(__SSE2__)
-        // Four pixels at a time: opaque groups are copied, transparent
-        // groups skipped, mixed groups handled pixel by pixel.
-        const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
-        const __m128i zero = _mm_setzero_si128();
-        for (; i + 4 <= n; i += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            const __m128i av = _mm_and_si128(v, alphaMask);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(av, alphaMask)) == 0xFFFF) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
-                continue;
-            }
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(av, zero)) == 0xFFFF)
-                continue;
-            for (int k = i; k < i + 4; ++k)
-                gammaOverAny(T, d[k], s[k], s[k].a);
-        }
-#endif
-        for (; i < n; ++i)
-            gammaOverAny(T, d[i], s[i], s[i].a);
+    if (a == 0)
+        return;
+    if (a == 255) {
+        d = Pixel(c.r, c.g, c.b, 255);
         return;
     }
-    const uint32_t o1 = uint32_t(opacity) + 1;
-    for (int i = 0; i < n; ++i) {
-        const uint32_t a = (o1 * s[i].a) >> 8;
-        if (a == 0)
-            continue;
-        gammaOverPartial(T, d[i], s[i], a); // a < 255 here, opacity < 255
+    const uint32_t da = d.a;
+    if (da == 255) {
+        gammaOverOpaque(T, d, c, a);
+        return;
     }
+    const uint32_t A = 65025u - (255u - da) * (255u - a);
+    const uint32_t half = A >> 1;
+    const uint32_t wd = da * (255u - a), wc = a * 255u;
+    d.b = T.C[(T.E[d.b] * wd + T.E[c.b] * wc + half) / A];
+    d.g = T.C[(T.E[d.g] * wd + T.E[c.g] * wc + half) / A];
+    d.r = T.C[(T.E[d.r] * wd + T.E[c.r] * wc + half) / A];
+    d.a = uint8_t((A + (A >> 7)) >> 8);
+}
+
+namespace {
+
+// Blocks of four pixels (SSE2 is part of every x86-64): a block that is all
+// transparent is skipped, one all copied is stored, and a block over an
+// opaque destination is blended without branches, the four pixels' table
+// look-ups independent of each other so that they overlap.
+template <bool Full>
+void gammaOverRowT(Pixel* d, const Pixel* s, int n, int opacity)
+{
+    const FastTables& T = fastTables();
+    const uint32_t o1 = uint32_t(opacity) + 1;
+    auto alpha = [o1](Pixel p) { return Full ? uint32_t(p.a) : (o1 * p.a) >> 8; };
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128(), v255 = _mm_set1_epi32(255);
+    const __m128i o1v = _mm_set1_epi32(int(o1));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i a = _mm_srli_epi32(v, 24);
+        if (!Full)
+            a = _mm_srli_epi32(_mm_mullo_epi16(a, o1v), 8);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF)
+            continue;
+        if (Full && _mm_movemask_epi8(_mm_cmpeq_epi32(a, v255)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+            continue;
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        if (T.roundTrip &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dv, alphaMask), alphaMask)) == 0xFFFF) {
+            for (int k = i; k < i + 4; ++k)
+                gammaOverOpaque(T, d[k], s[k], alpha(s[k]));
+            continue;
+        }
+        for (int k = i; k < i + 4; ++k)
+            gammaOverPixelFast(T, d[k], s[k], alpha(s[k]));
+    }
+#endif
+    for (; i < n; ++i)
+        gammaOverPixelFast(T, d[i], s[i], alpha(s[i]));
+}
+
+} // namespace
+
+void gammaOverScalar(Pixel* d, const Pixel* s, int n, int opacity)
+{
+    if (opacity >= 255)
+        gammaOverRowT<true>(d, s, n, 255);
+    else
+        gammaOverRowT<false>(d, s, n, opacity);
 }
 
 void linearOverScalar(Pixel* d, const Pixel* s, int n, int opacity)
 {
     const uint32_t o1 = uint32_t(opacity) + 1;
-    for (int i = 0; i < n; ++i)
-        LinearOver(d[i], s[i], (o1 * s[i].a) >> 8);
+    for (int i = 0; i < n; ++i) {
+        const uint32_t a = (o1 * s[i].a) >> 8;
+        if (a == 0 || a == 255 || d[i].a != 255) {
+            LinearOver(d[i], s[i], a);
+            continue;
+        }
+        // Over an opaque destination A = 65025, and (255 X + 32512) div
+        // 65025 = (X + 127) div 255, a division by a constant.
+        const uint32_t ia = 255 - a;
+        d[i].b = uint8_t((d[i].b * ia + s[i].b * a + 127) / 255);
+        d[i].g = uint8_t((d[i].g * ia + s[i].g * a + 127) / 255);
+        d[i].r = uint8_t((d[i].r * ia + s[i].r * a + 127) / 255);
+    }
+}
+
+namespace {
+
+FastTables buildFastTables()
+{
+    const GammaTables& g = gamma();
+    FastTables t;
+    for (int i = 0; i < 256; ++i)
+        t.E[i] = g.E[size_t(i)];
+    t.recip[0] = 0;
+    for (uint64_t y = 1; y < 256; ++y)
+        t.recip[y] = ((uint64_t(1) << 32) + y - 1) / y;
+    t.C = g.C.data();
+    t.roundTrip = true;
+    for (int v = 0; v < 256; ++v)
+        t.roundTrip = t.roundTrip && g.C[g.E[size_t(v)]] == v;
+    return t;
+}
+
+} // namespace
+
+const FastTables& fastTables()
+{
+    static const FastTables t = buildFastTables();
+    return t;
 }
 
 namespace {
@@ -419,14 +478,14 @@ Dispatch& dispatch()
 template <BlendOperation Op>
 void blendOverRowChunked(rows::RowFn gammaOver, Pixel* d, const Pixel* s, int n, int opacity)
 {
-    // t for a chunk of pixels, then laid over d by the vector kernel.
-    const Tables& T = tables();
+    // t for a chunk of pixels, then laid over d by the kernel in force.
+    const rows::FastTables& F = rows::fastTables();
     constexpr int kChunk = 64;
     Pixel t[kChunk];
     for (int i = 0; i < n; i += kChunk) {
         const int k = std::min(kChunk, n - i);
         for (int j = 0; j < k; ++j)
-            t[j] = blendPixel<Op>(T, d[i + j], s[i + j]);
+            t[j] = blendPixel<Op>(F, d[i + j], s[i + j]);
         gammaOver(d + i, t, k, opacity);
     }
 }
@@ -489,10 +548,6 @@ void BlendOverRow(BlendOperation op, Pixel* d, const Pixel* s, int n, int opacit
         return;
     }
     const Dispatch& dp = dispatch();
-    if (dp.active.gammaOver == &rows::gammaOverScalar) {
-        kBlendRows[size_t(i)](d, s, n, std::clamp(opacity, 0, 255));
-        return;
-    }
     if (opacity <= 0)
         return;
     kChunkedRows[size_t(i)](dp.active.gammaOver, d, s, n, std::min(opacity, 255));

@@ -2,13 +2,14 @@
 // AVX-512). Only these functions are compiled for AVX2; they are chosen at
 // run time.
 //
-// LinearOver needs no tables and is vectorised whole. GammaOver blends with
-// the scalar kernel at this level: AVX2 has no byte permute over more than 16
-// entries, its gathers cost about as much per element as scalar loads, and a
-// kernel that read E and C with scalar loads around vectorised arithmetic
-// measured slower than the scalar one (6.5 against 5.2 ms for ten
-// translucent 550x350 layers). Only blocks whose pixels are all
-// copied (most of an opaque layer) are done eight at a time.
+// LinearOver needs no tables and is vectorised whole. GammaOver copies
+// opaque blocks here and blends with the scalar kernel: each pixel needs
+// nine look-ups in E and C, and AVX2 has no byte permute over more than 16
+// entries. Measured on ten translucent 550x350 layers against the scalar
+// kernel (4.6 ms): gathers from E and from an 8 KB bucket form of C took
+// 1.6 times as long, the scalar kernel's branch-free blocks eight pixels at
+// a time 1.1 times, and every eight-pixel block classified here (the runs
+// between them handed over) 1.1 times.
 #include "imaging/blend_rows.h"
 
 #include <immintrin.h>

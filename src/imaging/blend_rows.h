@@ -24,6 +24,45 @@ struct Kernels {
 void gammaOverScalar(Pixel* d, const Pixel* s, int n, int opacity);
 void linearOverScalar(Pixel* d, const Pixel* s, int n, int opacity);
 
+// The gamma tables as the row kernels read them, with the divisions of the
+// special operations as multiplications: recip[y] = ceil(2^32 / y) divides
+// exactly as (x recip[y]) >> 32 for x < 65536 and 0 < y < 256.
+//
+// C is read whole (64 KB) rather than rebuilt from a small table of buckets
+// (base plus a threshold compare): that costs four more operations per
+// channel and measured a quarter slower, while the few hundred entries a
+// picture's colours use stay cached, and the look-ups of several pixels are
+// in flight together (no branch between them).
+struct FastTables {
+    alignas(64) uint16_t E[256];
+    alignas(64) uint64_t recip[256];
+    const uint8_t* C = nullptr;
+    // C[E[v]] = v for every v, which lets an opaque destination take alpha
+    // 0 and 255 through the blend itself; the kernels branch otherwise.
+    bool roundTrip = false;
+
+    uint32_t e(uint32_t v) const { return E[v]; }
+    uint32_t c(uint32_t q) const { return C[q]; }
+    uint32_t div(uint32_t x, uint32_t y) const { return uint32_t((x * recip[y]) >> 32); }
+};
+const FastTables& fastTables();
+
+// GammaOver of source pixel s with alpha a (0..255; 0 and 255 only when
+// roundTrip holds) over the opaque destination pixel d.
+inline void gammaOverOpaque(const FastTables& T, Pixel& d, const Pixel& s, uint32_t a)
+{
+    const uint32_t ia = 255 - a;
+    const uint8_t b = T.C[(T.E[d.b] * ia + T.E[s.b] * a + 127) / 255];
+    const uint8_t g = T.C[(T.E[d.g] * ia + T.E[s.g] * a + 127) / 255];
+    const uint8_t r = T.C[(T.E[d.r] * ia + T.E[s.r] * a + 127) / 255];
+    d.b = b;
+    d.g = g;
+    d.r = r;
+}
+
+// GammaOver of one pixel with the fast tables, any destination.
+void gammaOverPixelFast(const FastTables& T, Pixel& d, Pixel c, uint32_t a);
+
 // The gamma tables as small byte tables that vector code can look up with
 // byte permutes instead of gathers.
 //

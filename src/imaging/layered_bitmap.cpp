@@ -200,10 +200,11 @@ bool isFullyOpaque(const Bitmap& b)
 {
     if (b.isEmpty())
         return false;
-    for (int y = 0; y < b.height(); ++y) {
+    const int w = b.width(), h = b.height();
+    for (int y = 0; y < h; ++y) {
         const Pixel* p = b.row(y);
         uint32_t all = 0xFF;
-        for (int x = 0; x < b.width(); ++x)
+        for (int x = 0; x < w; ++x)
             all &= p[x].a;
         if (all != 0xFF)
             return false;

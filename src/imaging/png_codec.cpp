@@ -301,6 +301,57 @@ bool isChunkLetter(uint8_t c)
 
 // ---------------------------------------------------------------- encoding
 
+namespace {
+
+// The filtered rows of the last picture encoded on this thread, kept for the
+// next one (a template saves its members again and again): mapping fresh
+// pages for every save costs more than filtering into them. Blocks above
+// kKeptRowsBytes are not kept, and a thread encoding two pictures at once
+// (one nested in the other's wait) takes a fresh block for the second.
+constexpr size_t kKeptRowsBytes = size_t(64) << 20;
+
+class RowBuffer {
+public:
+    explicit RowBuffer(size_t bytes)
+    {
+        if (bytes > kKeptRowsBytes || t_busy) {
+            m_own = PageBlock(bytes);
+            m_data = m_own.data();
+            return;
+        }
+        if (t_kept.size() < bytes) {
+            t_kept = PageBlock();
+            t_kept = PageBlock(bytes);
+        }
+        m_data = t_kept.data();
+        m_kept = t_busy = true;
+    }
+    ~RowBuffer() { release(); }
+    // Done with the rows: a block of its own is freed now.
+    void release()
+    {
+        if (m_kept)
+            t_busy = false;
+        m_kept = false;
+        m_own = PageBlock();
+        m_data = nullptr;
+    }
+    RowBuffer(const RowBuffer&) = delete;
+    RowBuffer& operator=(const RowBuffer&) = delete;
+    uint8_t* data() const { return m_data; }
+
+private:
+    static thread_local PageBlock t_kept;
+    static thread_local bool t_busy;
+    PageBlock m_own;
+    uint8_t* m_data = nullptr;
+    bool m_kept = false;
+};
+thread_local PageBlock RowBuffer::t_kept;
+thread_local bool RowBuffer::t_busy = false;
+
+} // namespace
+
 QByteArray encodePng(const Bitmap& bitmap, PngFilter filter)
 {
     if (bitmap.isEmpty())
@@ -311,7 +362,7 @@ QByteArray encodePng(const Bitmap& bitmap, PngFilter filter)
     const size_t stride = 1 + size_t(w) * size_t(bpp);
     const size_t rawSize = stride * size_t(h);
 
-    PageBlock raw(rawSize);
+    RowBuffer raw(rawSize);
     const int bands = (h + kBandRows - 1) / kBandRows;
     parallelFor(bands, 4, [&](int begin, int end) {
         for (int band = begin; band < end; ++band) {
@@ -361,7 +412,7 @@ QByteArray encodePng(const Bitmap& bitmap, PngFilter filter)
     chunk("pHYs", phys, 9);
 
     const size_t packed = libdeflate_zlib_compress(compressor.get(), raw.data(), rawSize, p + 8, bound);
-    raw = PageBlock();
+    raw.release();
     if (packed == 0 || packed > kMaxChunkLength)
         throw std::bad_alloc(); // cannot happen within the bound and the largest picture allowed
     putBe32(p, uint32_t(packed));

@@ -6,22 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <random>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 using namespace corvane;
 
 namespace {
 
-// Runs body once per level the processor offers, the level in force restored.
+// Runs body once per level the processor offers, the level in force
+// restored; the levels it cannot run are named once per run.
 template <class Body>
 void forEachLevel(Body&& body)
 {
     const SimdLevel saved = simdLevel();
     for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Avx2, SimdLevel::Avx512}) {
-        if (setSimdLevel(level) != level)
+        if (setSimdLevel(level) != level) {
+            static bool told[3] = {};
+            if (!std::exchange(told[int(level)], true))
+                std::cout << "[ SKIPPED  ] " << simdLevelName(level) << " rows: not on this processor\n";
             continue;
+        }
         SCOPED_TRACE(simdLevelName(level));
         body();
     }
@@ -146,4 +153,34 @@ TEST(BlendRows, GammaAndLinearRowsForEveryValue)
     for (bool linear : {false, true})
         for (int opacity : {255, 200, 1})
             ASSERT_EQ(check(linear, opacity), "") << "opacity " << opacity << (linear ? " linear" : " gamma");
+}
+
+// Every special operation for every pair of destination and source channel
+// values, over opaque and partly transparent destinations, at full and
+// partial source alpha.
+TEST(BlendRows, SpecialOperationsForEveryChannelPair)
+{
+    for (uint8_t da : {uint8_t(255), uint8_t(130)}) {
+        for (uint8_t sa : {uint8_t(255), uint8_t(90)}) {
+            std::vector<Pixel> dst, src;
+            for (int v = 0; v < 65536; v += 3) {
+                auto hi = [&](int k) { return uint8_t(std::min(v + k, 65535) >> 8); };
+                auto lo = [&](int k) { return uint8_t(std::min(v + k, 65535)); };
+                dst.push_back(Pixel(hi(2), hi(1), hi(0), da));
+                src.push_back(Pixel(lo(2), lo(1), lo(0), sa));
+            }
+            for (int op = int(BlendOperation::Lighten); op < kBlendOperationCount; ++op) {
+                std::vector<Pixel> want = dst;
+                for (size_t i = 0; i < want.size(); ++i)
+                    BlendOver(want[i], src[i], BlendOperation(op), 255);
+                forEachLevel([&] {
+                    std::vector<Pixel> got = dst;
+                    BlendOverRow(BlendOperation(op), got.data(), src.data(), int(got.size()), 255);
+                    ASSERT_EQ(firstDifference(got, want), "")
+                        << blendOperationCaption(BlendOperation(op)).toStdString() << " da " << int(da) << " sa "
+                        << int(sa);
+                });
+            }
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QProxyStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <condition_variable>
 #include <cstdio>
@@ -182,6 +183,26 @@ public:
     }
 };
 
+// Leaves the program, without tearing anything down, once the window's
+// first paint has been handed to the screen (queued from the event in which
+// it paints).
+class QuitAfterFirstPaint : public QObject {
+public:
+    explicit QuitAfterFirstPaint(QWindow* window) : m_window(window) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_window && (e->type() == QEvent::Expose || e->type() == QEvent::UpdateRequest))
+            QTimer::singleShot(0, [] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+};
+
 int run(QApplication& app, FontWarmUp& fonts)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
@@ -195,6 +216,13 @@ int run(QApplication& app, FontWarmUp& fonts)
     corvane::TMainForm::DeferDialogs = true;
     corvane::TMainForm form(std::move(document));
     form.show();
+    // Used by the start-up benchmark: leave, as below, right after the
+    // window's first paint has been handed to the screen (this filter is
+    // installed after the window's own, so it sees the paint first and its
+    // exit is queued before the window's dialogs are made).
+    QuitAfterFirstPaint quitAfterPaint(form.windowHandle());
+    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-first-paint")))
+        app.installEventFilter(&quitAfterPaint);
     if (const QString file = templateArgument(); !file.isEmpty())
         QTimer::singleShot(0, &form, [&form, file] { form.openTemplateFile(file, false); });
     // Used by the start-up benchmark: leave as soon as the window has been

@@ -57,6 +57,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <span>
 
@@ -924,6 +925,8 @@ void TMainForm::ZoneMouseUp()
 {
     if (history().inStep())
         history().end();
+    if (m_drag.finish(*m_doc))
+        repaintZone();
 }
 
 void TMainForm::ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint p)
@@ -955,6 +958,8 @@ void TMainForm::ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mo
         }
     } else {
         Zone->setCursor(Qt::ArrowCursor);
+        if (m_drag.ended())
+            repaintZone();
     }
 }
 
@@ -968,13 +973,21 @@ void TMainForm::showEvent(QShowEvent* e)
         if (m_dialogsMade) {
             FormShow();
         } else {
-            // Queued before any input the user can give, so every command finds its dialog.
-            QTimer::singleShot(0, this, [this] {
-                CreateDialogs();
-                FormShow();
-            });
+            // The dialogs are made once the window's first paint has reached
+            // the screen, or at once when input comes first (so every command
+            // finds its dialog): see eventFilter.
+            qApp->installEventFilter(this);
         }
     }
+}
+
+void TMainForm::finishStart()
+{
+    if (m_dialogsMade)
+        return;
+    qApp->removeEventFilter(this);
+    CreateDialogs();
+    FormShow();
 }
 
 void TMainForm::FormShow()
@@ -1045,6 +1058,29 @@ QPoint TMainForm::zonePosition() const { return Zone->pos(); }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
+    if (!m_dialogsMade && m_shownOnce) {
+        switch (e->type()) {
+        case QEvent::Expose:
+        case QEvent::UpdateRequest:
+            // The window paints while it handles this; what is queued now
+            // runs after the paint has been handed to the screen.
+            if (watched == windowHandle() && !m_startQueued) {
+                m_startQueued = true;
+                QTimer::singleShot(0, this, [this] { finishStart(); });
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            finishStart();
+            break;
+        default: break;
+        }
+    }
     if (e->type() == QEvent::Resize && Box && watched == Box->widget())
         FormWindowStateChange();
     return QMainWindow::eventFilter(watched, e);

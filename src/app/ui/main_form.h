@@ -71,8 +71,9 @@ public:
     ~TMainForm() override;
 
     // The program sets this before making the window: the dialogs are then
-    // made right after the window is first shown (in the same order), so the
-    // window appears sooner. Otherwise (tests) they are made at once.
+    // made (in the same order) after the window's first paint, or at the
+    // first input if that comes sooner, so the window appears sooner.
+    // Otherwise (tests) they are made at once.
     static bool DeferDialogs;
 
     // ---- the document
@@ -308,6 +309,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Makes the dialogs (once) and runs the first-start checks.
+    void finishStart();
 
 private:
     void FormCreate();
@@ -355,6 +358,7 @@ private:
     bool m_acceptDrops = false;
     bool m_shownOnce = false;
     bool m_dialogsMade = false;
+    bool m_startQueued = false; // the dialogs' creation queued after the first paint
     QVariant m_restoredView; // set by an undo or redo until the window has followed it
     std::vector<QObject*> m_viewObjects; // the actions, menus and buttons whose enabling a step keeps
     QPoint m_zonePos;

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -445,6 +446,39 @@ TEST_F(MainForm, DragRepaintsOnlyTheMovedAreaAndMatchesAWholeComposition)
     form.ZoneMouseUp();
 }
 
+// Once a drag ends, by the button's release or by letting go of Ctrl, the
+// preview is the layers drawn one by one again: the pre-composed copies
+// round translucent layers differently.
+TEST_F(MainForm, PreviewAfterADragEqualsAWholeComposition)
+{
+    loadCover(test::photoLike(520, 260, 1));
+    doc().addLayer(test::photoLike(90, 70, 3, 200), QPoint(100, 80), 255, "moved", "moved", ImageLayer);
+    doc().addLayer(test::photoLike(300, 150, 4, 120), QPoint(60, 60), 200, "b", "b", ImageLayer);
+    doc().addLayer(test::photoLike(250, 160, 5, 90), QPoint(90, 50), 255, "c", "c", ImageLayer);
+    form.refreshLayerList();
+    for (bool byRelease : {true, false}) {
+        SCOPED_TRACE(byRelease ? "button released" : "Ctrl let go");
+        form.selectEntry(1);
+        form.updateSurface(form.Zone->rect());
+        form.ZoneMouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+        form.ZoneMouseMove(Qt::LeftButton, Qt::ControlModifier, QPoint(5, 3));
+        form.updateSurface(form.Zone->rect());
+        form.ZoneMouseMove(Qt::LeftButton, Qt::ControlModifier, QPoint(7, 2));
+        const Bitmap during = form.updateSurface(form.Zone->rect()).copy();
+        if (byRelease)
+            form.ZoneMouseUp();
+        else
+            form.ZoneMouseMove(Qt::LeftButton, Qt::NoModifier, QPoint(7, 2));
+        const Bitmap after = form.updateSurface(QRect(0, 0, 1, 1)).copy();
+        doc().DocumentLayers.releaseRanges();
+        doc().PreviewOverlay.releaseRanges();
+        const Bitmap whole = composePreview(doc(), form.TextOverlay);
+        ASSERT_NE(during, whole); // the copies do round differently here
+        EXPECT_EQ(after, whole);
+        form.ZoneMouseUp();
+    }
+}
+
 TEST_F(MainForm, SliceFilterRestoreAndExport)
 {
     Bitmap cover(520, 260, kRed);
@@ -796,18 +830,30 @@ TEST_F(MainForm, PreviewSurfaceCentredOnlyWhileMaximised)
     EXPECT_EQ(form.zonePosition(), QPoint(0, 0));
 }
 
-TEST(MainFormStartUp, DialogsDeferredUntilTheWindowIsShown)
+// The window is shown (and painted) before any dialog is made; the dialogs
+// come once its first paint is done, or at once with input that comes sooner.
+TEST(MainFormStartUp, DialogsMadeAfterTheFirstPaintOrAtTheFirstInput)
 {
     ScopedScriptedPrompts p;
-    TMainForm::DeferDialogs = true;
-    TMainForm form;
-    TMainForm::DeferDialogs = false;
-    EXPECT_EQ(form.SizeBox, nullptr);
-    form.show();
-    QCoreApplication::processEvents();
-    EXPECT_NE(form.SizeBox, nullptr);
-    EXPECT_NE(form.UnsavedBox, nullptr);
-    EXPECT_NE(form.LayerBox, nullptr);
+    for (bool input : {false, true}) {
+        SCOPED_TRACE(input ? "input first" : "paint first");
+        TMainForm::DeferDialogs = true;
+        TMainForm form;
+        TMainForm::DeferDialogs = false;
+        EXPECT_EQ(form.SizeBox, nullptr);
+        form.show();
+        EXPECT_EQ(form.SizeBox, nullptr);
+        if (input) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.Zone, &key);
+        } else {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_NE(form.SizeBox, nullptr);
+        EXPECT_NE(form.UnsavedBox, nullptr);
+        EXPECT_NE(form.LayerBox, nullptr);
+    }
 }
 
 TEST_F(MainForm, ZonePaintsTheComposedPreview)
