@@ -1,7 +1,13 @@
 // Hostile picture files given to the commands that read pictures from
-// outside: each is refused with a message naming the file and what is wrong,
-// quickly and without touching memory for what its header claims, and
-// nothing is written.
+// outside, and to the designer's cover and layer loads: each is refused with
+// a message naming the file and what is wrong, quickly and without touching
+// memory for what its header claims; nothing is written, the document stays
+// as it was.
+#include "app/cover_commands.h"
+#include "app/document.h"
+#include "app/layer_commands.h"
+#include "app/template_io.h"
+
 #include "support/png_bytes.h"
 #include "support/test_support.h"
 
@@ -109,5 +115,18 @@ TEST(HostilePictures, AreRefusedByEveryCommandWithTheFileAndTheReason)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
         RecordProperty(c.label, int(timer.elapsed()));
+
+        // The same file as the cover and as a new layer of a document.
+        const QString file = c.command.contains("DIR") ? dir.path() : in;
+        Document d;
+        d.setCover(test::photoLike(40, 20, 3));
+        const QByteArray before = templateBytes(d);
+        QString error;
+        EXPECT_FALSE(loadCover(d, file, &error));
+        EXPECT_TRUE(error.contains(named) && error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+        error.clear();
+        EXPECT_LT(importLayer(d, file, &error, [](qint64, qint64) { return true; }), 0);
+        EXPECT_TRUE(error.contains(named) && error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+        EXPECT_EQ(templateBytes(d), before);
     }
 }
