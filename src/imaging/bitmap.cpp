@@ -153,7 +153,7 @@ bool startsAsPng(QByteArrayView data)
 // before and while decoding; other kinds by Qt's. `progress` gets the bytes
 // of the data consumed.
 Bitmap decodePicture(QByteArrayView data, const char* format, const QString& what, QString* error,
-                     const Progress& progress)
+                     const Progress& progress, const QByteArray& suffix = {})
 {
     const QByteArrayView kind(format ? format : "");
     if (kind == "png" || (kind.isEmpty() && startsAsPng(data))) {
@@ -174,7 +174,8 @@ Bitmap decodePicture(QByteArrayView data, const char* format, const QString& wha
             *error = QStringLiteral("%1: the JPEG picture cannot be read (%2)").arg(what, r.problem);
         return {};
     }
-    Bitmap b = readWithQt(data, format, what, error);
+    // Kinds Qt cannot tell by their content (TGA ...) by the file name's suffix.
+    Bitmap b = readWithQt(data, format ? format : suffix.isEmpty() ? nullptr : suffix.constData(), what, error);
     reportProgress(progress, data.size(), data.size());
     return b;
 }
@@ -221,7 +222,7 @@ Bitmap Bitmap::load(const QString& path, QString* error, const Progress& progres
         decoding = [&](qint64 done, qint64 total) {
             return progress(half + (total > 0 ? done * (size - half) / total : size - half), size);
         };
-    Bitmap b = decodePicture(data, nullptr, what, error, decoding);
+    Bitmap b = decodePicture(data, nullptr, what, error, decoding, info.suffix().toLower().toLatin1());
     reportProgress(progress, size, size);
     return b;
 }
