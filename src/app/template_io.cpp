@@ -231,25 +231,25 @@ public:
                      .arg(QString::number((m_decodedBytes + bytes + (1 << 20) - 1) >> 20),
                           QString::number(m_budget >> 20), kPictureBudgetKey));
         m_decodedBytes += bytes;
-        // With a progress, pictures go in groups as large as the worker pool,
-        // each one reported when its group is done.
-        const size_t group = m_progress ? size_t(std::max(1, parallelThreads())) : std::max<size_t>(1, fresh.size());
-        for (size_t first = 0; first < fresh.size(); first += group) {
-            const size_t last = std::min(fresh.size(), first + group);
-            std::vector<PngMemberSource> sources;
-            sources.reserve(last - first);
-            for (size_t i = first; i < last; ++i)
-                sources.push_back({m_package.memberView(fresh[i]), memberLabel(m_package.entry(fresh[i]).name)});
-            std::vector<Bitmap> decoded = decodePngMembers(sources);
-            for (size_t i = first; i < last; ++i) {
-                m_pictures.emplace(fresh[i], std::move(decoded[i - first]));
-                ++m_stepsDone;
-                reportProgress(m_progress, m_stepsDone, std::max(m_steps, m_stepsDone));
-            }
+        // With a progress, the bytes of the members consumed are reported
+        // while they are decoded, and the decodes stop at once on Cancel.
+        std::vector<PngMemberSource> sources;
+        sources.reserve(fresh.size());
+        for (int p : fresh)
+            sources.push_back({m_package.memberView(p), memberLabel(m_package.entry(p).name)});
+        const qint64 before = m_stepsDone;
+        Progress progress;
+        if (m_progress)
+            progress = [&](qint64 done, qint64) { return m_progress(before + done, std::max(m_steps, before + done)); };
+        std::vector<Bitmap> decoded = decodePngMembers(sources, progress);
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            m_pictures.emplace(fresh[i], std::move(decoded[i]));
+            m_stepsDone += sources[i].data.size();
         }
+        reportProgress(m_progress, m_stepsDone, std::max(m_steps, m_stepsDone));
     }
 
-    // The progress of decoding: one step per picture, `steps` in all.
+    // The progress of decoding: the bytes of the pictures' members, `steps` in all.
     void setProgress(const Progress& progress, qint64 steps)
     {
         m_progress = progress;
@@ -259,14 +259,17 @@ public:
     // The end of decoding: every step done.
     void finishProgress() { reportProgress(m_progress, m_steps, m_steps); }
 
-    // The number of distinct pictures among these members.
-    qint64 distinctPictures(const std::vector<int>& members)
+    // The bytes of the distinct pictures among these members.
+    qint64 distinctPictureBytes(const std::vector<int>& members)
     {
         std::vector<int> seen;
+        qint64 bytes = 0;
         for (int m : members)
-            if (const int p = pictureOf(m); std::find(seen.begin(), seen.end(), p) == seen.end())
+            if (const int p = pictureOf(m); std::find(seen.begin(), seen.end(), p) == seen.end()) {
                 seen.push_back(p);
-        return qint64(seen.size());
+                bytes += m_package.memberView(p).size();
+            }
+        return bytes;
     }
 
     // The picture of a member given to decode.
@@ -449,9 +452,10 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
             members.push_back(r.member);
     }
     if (progress) {
-        qint64 steps = reader.distinctPictures(members);
+        qint64 steps = reader.distinctPictureBytes(members);
         for (QByteArrayView name : {kAvatarMember, kAvatarShownMember, kFacebookCoverMember})
-            steps += package.hasMember(name) ? 1 : 0;
+            if (const int i = package.indexOf(name); i >= 0)
+                steps += package.memberView(i).size();
         reader.setProgress(progress, steps);
     }
     if (layersInfo) {
