@@ -1,0 +1,98 @@
+#include "app/document.h"
+#include "app/export.h"
+#include "app/preview.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace corvane;
+
+namespace {
+
+// Today's profile pages, with the numbers their size guides give.
+struct PageCase {
+    const char* id;
+    QSize header;       // the upload size of the header
+    QSize avatar;       // ... and of the avatar
+    qint64 headerLimit; // bytes
+    qint64 avatarLimit;
+    double circleShare; // the avatar circle's width over the header's, as the desktop page shows them
+    double overlap;     // the share of the ring's height lying over the header
+};
+
+const PageCase kPages[] = {
+    // X: a 600 px column, a 134 px circle centred on the header's bottom edge.
+    {"x", QSize(1500, 500), QSize(400, 400), 5'000'000, 2'000'000, 134.0 / 600.0, 0.5},
+    // LinkedIn: an 804 px card, a 152 px photo with 112 of its 160 px over the background.
+    {"linkedin", QSize(1584, 396), QSize(400, 400), 8'000'000, 8'000'000, 152.0 / 804.0, 112.0 / 160.0},
+};
+
+class ProfilePages : public ::testing::TestWithParam<PageCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ProfilePages, ::testing::ValuesIn(kPages),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+const Pixel kRed(255, 0, 0);
+
+} // namespace
+
+TEST(ProfileLayouts, LookupByIdAndName)
+{
+    ASSERT_EQ(profileLayouts().size(), 3u);
+    EXPECT_EQ(profileLayouts()[0], &kTwitterLayout);
+    EXPECT_EQ(findProfileLayout("classic"), &kTwitterLayout);
+    EXPECT_EQ(findProfileLayout("Twitter (classic)"), &kTwitterLayout);
+    EXPECT_EQ(findProfileLayout("X"), &kXLayout);
+    EXPECT_EQ(findProfileLayout("LinkedIn"), &kLinkedInLayout);
+    EXPECT_EQ(findProfileLayout("myspace"), nullptr);
+    EXPECT_EQ(findProfileLayout(""), nullptr);
+    EXPECT_EQ(Document().layout().id, std::string("classic"));
+}
+
+TEST_P(ProfilePages, MockUpPlacesAndExportSizes)
+{
+    const PageCase& c = GetParam();
+    const ProfileLayout* layout = findProfileLayout(c.id);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->headerSize(), c.header);
+    EXPECT_EQ(layout->avatarSize(), c.avatar);
+    EXPECT_EQ(layout->headerLimit, c.headerLimit);
+    EXPECT_EQ(layout->avatarLimit, c.avatarLimit);
+    EXPECT_TRUE(layout->roundAvatar);
+
+    // The header window is the exported header, the cover fills it.
+    const QRect header = layout->exportedHeader;
+    EXPECT_EQ(layout->headerWindow, header);
+    EXPECT_EQ(QRect(layout->coverPosition, layout->coverSize), header);
+    // The ring at the header's lower left, in proportion to the desktop page.
+    const QRect ring = layout->avatarFrame;
+    EXPECT_EQ(ring.width(), ring.height());
+    EXPECT_NEAR(double(layout->avatar.width()) / header.width(), c.circleShare, 0.01);
+    EXPECT_NEAR(double(header.bottom() + 1 - ring.top()) / ring.height(), c.overlap, 0.02);
+    EXPECT_LT(ring.left() - header.left(), header.width() / 20);
+    EXPECT_EQ(layout->avatar.center(), ring.center());
+    for (const SafeArea& area : layout->safeAreas())
+        EXPECT_TRUE(header.contains(area.rect)) << area.name;
+
+    // The composed mock-up: a red avatar in its circle, a ring of the page's
+    // white around it, the cover beyond it, and exports at the upload sizes.
+    Document d(*layout);
+    EXPECT_EQ(d.DocumentLayers.size(), layout->preview);
+    d.setAvatar(Bitmap(c.avatar.width(), c.avatar.height(), kRed));
+    const Bitmap preview = composePreview(d);
+    const QPoint centre = layout->avatar.center();
+    const int r = layout->avatar.width() / 2, ringWidth = (ring.width() - layout->avatar.width()) / 2;
+    EXPECT_EQ(preview.pixel(centre.x(), centre.y()), kRed);
+    EXPECT_EQ(preview.pixel(centre.x() - r + 3, centre.y()), kRed);
+    EXPECT_EQ(preview.pixel(centre.x() - r - ringWidth / 2, centre.y() - 2), layout->avatarFrameFill);
+    // The corner of the avatar's square lies outside the circle: the header shows there.
+    EXPECT_EQ(preview.pixel(layout->avatar.left() + 2, layout->avatar.top() + 2), layout->startCoverColor);
+    EXPECT_EQ(preview.pixel(header.right() - 2, header.top() + 2), layout->startCoverColor);
+    EXPECT_EQ(preview.pixel(1, 1), layout->pageColor);
+
+    EXPECT_EQ(exportedHeader(d).size(), c.header);
+    EXPECT_EQ(exportedAvatar(d).size(), c.avatar);
+}
