@@ -1,6 +1,7 @@
 #include "app/document.h"
 #include "app/export.h"
 #include "app/preview.h"
+#include "app/template_io.h"
 
 #include "support/test_support.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 
 using namespace corvane;
+using namespace corvane::test;
 
 namespace {
 
@@ -95,4 +97,82 @@ TEST_P(ProfilePages, MockUpPlacesAndExportSizes)
 
     EXPECT_EQ(exportedHeader(d).size(), c.header);
     EXPECT_EQ(exportedAvatar(d).size(), c.avatar);
+}
+
+TEST_P(ProfilePages, TemplateKeepsItsLayout)
+{
+    const ProfileLayout& layout = *findProfileLayout(GetParam().id);
+    Document d(layout);
+    d.addLayer(photoLike(300, 120), layout.coverPosition + QPoint(700, 90), 200, "Photo", "Photo", ImageLayer);
+    d.setAvatar(photoLike(400, 400, 7));
+    const QByteArray saved = templateBytes(d);
+    const TemplatePackage package = TemplatePackage::fromBytes(saved, "x.cvt");
+    ASSERT_TRUE(package.hasMember("layout.xml"));
+    EXPECT_EQ(*package.member("layout.xml"), layoutXml(layout));
+    EXPECT_TRUE(QByteArray(*package.member("layout.xml")).contains(QByteArray("<ID>") + layout.id + "</ID>"));
+
+    Document opened; // a classic document takes the template's layout
+    OpenTemplate(opened, package, "x.cvt");
+    EXPECT_EQ(&opened.layout(), &layout);
+    EXPECT_EQ(opened.DocumentLayers.size(), layout.preview);
+    EXPECT_EQ(opened.DocumentLayers.layerOffset(1), layout.coverPosition + QPoint(700, 90));
+    EXPECT_EQ(opened.AvatarImage, d.AvatarImage);
+    EXPECT_EQ(composePreview(opened), composePreview(d));
+    EXPECT_EQ(templateBytes(opened), saved);
+}
+
+TEST(ProfileLayouts, ClassicTemplatesHaveNoLayoutMemberAndStayAsTheyWere)
+{
+    // The shipped sample opened and saved again: the same members in the same
+    // order, the same XML bytes, no "layout.xml"; and saving is stable.
+    const QString path = sourceDir() + "/data/Templates/Sample.cvt";
+    const TemplatePackage shipped = TemplatePackage::load(path);
+    Document d(kXLayout); // even when the window showed another page before
+    OpenTemplate(d, path);
+    EXPECT_EQ(&d.layout(), &kTwitterLayout);
+    const QByteArray saved = templateBytes(d);
+    const TemplatePackage again = TemplatePackage::fromBytes(saved, "again.cvt");
+    ASSERT_EQ(again.memberCount(), shipped.memberCount());
+    for (int i = 0; i < shipped.memberCount(); ++i) {
+        EXPECT_EQ(again.entry(i).name, shipped.entry(i).name);
+        if (shipped.entry(i).name.endsWith(".xml"))
+            EXPECT_EQ(again.memberView(i), shipped.memberView(i)) << shipped.entry(i).name.constData();
+    }
+    EXPECT_FALSE(again.hasMember("layout.xml"));
+    Document reopened;
+    OpenTemplate(reopened, again, "again.cvt");
+    EXPECT_EQ(templateBytes(reopened), saved);
+    EXPECT_FALSE(TemplatePackage::fromBytes(templateBytes(Document()), "new.cvt").hasMember("layout.xml"));
+}
+
+TEST(ProfileLayouts, DamagedLayoutMembersAreRefusedAndTheDocumentKept)
+{
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n";
+    const struct {
+        const char* what;
+        QByteArray member;
+    } cases[] = {
+        {"unknown page", decl + "<Layout>\r\n  <ID>myspace</ID>\r\n</Layout>\r\n"},
+        {"no ID", decl + "<Layout>\r\n  <Name>X</Name>\r\n</Layout>\r\n"},
+        {"empty ID", decl + "<Layout>\r\n  <ID/>\r\n</Layout>\r\n"},
+        {"other root", decl + "<Layers>\r\n  <ID>x</ID>\r\n</Layers>\r\n"},
+        {"not XML", QByteArray("\x89PNG\r\n\x1a\n", 8)},
+        {"truncated", decl + "<Layout>\r\n  <ID>x</I"},
+        {"huge", decl + "<Layout>\r\n  <ID>x</ID>\r\n" + QByteArray(100000, ' ') + "</Layout>\r\n"},
+    };
+    Document source(kXLayout);
+    const TemplatePackage good = TemplatePackage::fromBytes(templateBytes(source), "good.cvt");
+    for (const auto& c : cases) {
+        TemplatePackage bad;
+        for (int i = 0; i < good.memberCount(); ++i) {
+            const QByteArray name = good.entry(i).name;
+            bad.addMember(QByteArrayView(name), name == "layout.xml" ? c.member : good.memberView(i).toByteArray());
+        }
+        Document d;
+        d.addLayer(Bitmap(5, 5, kRed), QPoint(3, 4), 255, "Kept", "Kept", ImageLayer);
+        const QByteArray before = templateBytes(d);
+        EXPECT_THROW(OpenTemplate(d, bad, "bad.cvt"), TemplateError) << c.what;
+        EXPECT_EQ(&d.layout(), &kTwitterLayout) << c.what;
+        EXPECT_EQ(templateBytes(d), before) << c.what;
+    }
 }
