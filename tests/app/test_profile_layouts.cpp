@@ -1,5 +1,7 @@
 #include "app/document.h"
+#include "app/document_history.h"
 #include "app/export.h"
+#include "app/layout_commands.h"
 #include "app/preview.h"
 #include "app/template_io.h"
 
@@ -175,4 +177,54 @@ TEST(ProfileLayouts, DamagedLayoutMembersAreRefusedAndTheDocumentKept)
         EXPECT_EQ(&d.layout(), &kTwitterLayout) << c.what;
         EXPECT_EQ(templateBytes(d), before) << c.what;
     }
+}
+
+TEST_P(ProfilePages, ChangeLayoutScalesEveryLayerByTheHeaderWidthsInOneStep)
+{
+    const ProfileLayout& to = *findProfileLayout(GetParam().id);
+    const double f = double(GetParam().header.width()) / 520.0; // 1500/520 for X
+    Document d;
+    d.setCover(photoLike(520, 260));
+    d.addLayer(photoLike(40, 20, 3), QPoint(100, 50), 180, "Logo", "Logo", ImageLayer);
+    d.addLayer(photoLike(30, 30, 4), QPoint(-10, 200), 255, "Edge", "Edge", ImageLayer, false);
+    d.setAvatar(photoLike(73, 73, 5));
+    const Bitmap classicPreview = composePreview(d);
+    const DocumentState before = d.state();
+
+    ASSERT_TRUE(d.history().apply(kChangeLayoutStep, [&] { return changeLayout(d, to); }));
+    EXPECT_EQ(d.history().count(), 1);
+    EXPECT_EQ(&d.layout(), &to);
+    ASSERT_EQ(d.layerCount(), 3);
+    const QPoint oldHeader(16, 21);
+    const struct {
+        QPoint at;
+        QSize size;
+    } was[] = {{QPoint(16, 21), QSize(520, 260)}, {QPoint(100, 50), QSize(40, 20)}, {QPoint(-10, 200), QSize(30, 30)}};
+    for (int i = 0; i < 3; ++i) {
+        const QPoint rel = was[i].at - oldHeader;
+        EXPECT_EQ(d.DocumentLayers.layerBitmap(i).size(),
+                  QSize(std::lround(was[i].size.width() * f), std::lround(was[i].size.height() * f)))
+            << i;
+        EXPECT_EQ(d.DocumentLayers.layerOffset(i),
+                  to.exportedHeader.topLeft() + QPoint(std::lround(rel.x() * f), std::lround(rel.y() * f)))
+            << i;
+        EXPECT_EQ(d.DocumentLayers.layerRawName(i), before.DocumentLayers.layerRawName(i));
+        EXPECT_EQ(d.DocumentLayers.layerOpacity(i), before.DocumentLayers.layerOpacity(i));
+        EXPECT_EQ(d.DocumentLayers.layerVisible(i), before.DocumentLayers.layerVisible(i));
+    }
+    EXPECT_EQ(d.entries(), before.LayerEntries);
+    EXPECT_EQ(d.AvatarImage.size(), to.avatarSize());
+    EXPECT_EQ(exportedHeader(d).size(), to.headerSize());
+    EXPECT_EQ(composePreview(d).size(), to.preview);
+    // Converting to the layout it has is no step at all.
+    EXPECT_FALSE(d.history().apply(kChangeLayoutStep, [&] { return changeLayout(d, to); }));
+    EXPECT_EQ(d.history().count(), 1);
+
+    d.history().undo();
+    EXPECT_EQ(&d.layout(), &kTwitterLayout);
+    EXPECT_TRUE(d.state().sameAs(before));
+    EXPECT_EQ(composePreview(d), classicPreview);
+    d.history().redo();
+    EXPECT_EQ(&d.layout(), &to);
+    EXPECT_EQ(d.DocumentLayers.layerBitmap(1).size(), QSize(std::lround(40 * f), std::lround(20 * f)));
 }
