@@ -131,8 +131,14 @@ void turnCover(Document& doc, Turn turn)
 
 void sliceAvatar(Document& doc)
 {
+    // What the mock-up shows in the avatar's place, at the avatar's size
+    // (a round layout shows the avatar smaller than its file).
     const QRect r = doc.layout().avatar;
-    doc.setAvatar(FlattenStack(doc.DocumentLayers, r));
+    const QSize size = doc.layout().avatarSize();
+    Bitmap slice = FlattenStack(doc.DocumentLayers, r);
+    if (slice.size() != size)
+        slice = resampleFine(slice, size);
+    doc.setAvatar(slice);
     doc.AvatarFromTemplate = false;
 }
 

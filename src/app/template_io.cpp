@@ -32,6 +32,11 @@ constexpr QByteArrayView kCoverPhotoMember("Cover Photo.png");
 constexpr QByteArrayView kFacebookCoverMember("Cover.png");
 constexpr QByteArrayView kInfoMember("info.xml");
 constexpr QByteArrayView kLayersMember("layers.xml");
+// The page a template was designed for, when it is not the classic one. Older
+// readers ignore it; a template without it is a classic one.
+constexpr QByteArrayView kLayoutMember("layout.xml");
+// More than any layout description needs: a bigger member is refused unread.
+constexpr qsizetype kMaxLayoutMemberBytes = 64 * 1024;
 
 // The text settings tree as saved: its first "info" element replaced by a new
 // last child "info" holding "version" "t".
@@ -44,6 +49,35 @@ XmlDocument savedTextSettings(const XmlDocument& tree)
 }
 
 } // namespace
+
+QByteArray layoutXml(const ProfileLayout& layout)
+{
+    XmlDocument doc;
+    doc.root = XmlElement("Layout");
+    doc.root.addChild("ID", QByteArray(layout.id));
+    doc.root.addChild("Name", QByteArray(layout.name));
+    return writeXml(doc);
+}
+
+const ProfileLayout& readLayoutXml(QByteArrayView data, const QString& source)
+{
+    if (data.size() > kMaxLayoutMemberBytes)
+        throw TemplateError(QStringLiteral("%1: the layout description is too long (%2 bytes)")
+                                .arg(source)
+                                .arg(data.size()));
+    const XmlDocument doc = readXml(data, source);
+    if (!sameNameIgnoringCase(doc.root.name, "Layout"))
+        throw TemplateError(QStringLiteral("%1: the root element is not \"Layout\"").arg(source));
+    const std::optional<QByteArray> id = doc.root.childValue("ID");
+    if (!id)
+        throw TemplateError(QStringLiteral("%1: the layout has no \"ID\"").arg(source));
+    const QString name = QString::fromUtf8(*id);
+    const ProfileLayout* layout = name.isEmpty() ? nullptr : findProfileLayout(name);
+    if (!layout)
+        throw TemplateError(QStringLiteral("%1: the layout \"%2\" is not known to this version")
+                                .arg(source, name.left(64)));
+    return *layout;
+}
 
 XmlDocument layersInfoTree(const Document& d)
 {
@@ -105,7 +139,8 @@ SavedTemplate buildTemplate(const Document& d, const Progress& progress = {})
     const bool avatar = avatarAsMade || hasVisiblePixel(d.AvatarImage);
     const bool avatarShown = avatarAsMade && !(d.AvatarImage == d.AvatarUnfiltered);
     const int n = d.layerCount();
-    const qint64 steps = int(avatar) + int(avatarShown) + n + 2 + int(!qrCodes.empty()) + 1; // + writing
+    const qint64 steps = int(avatar) + int(avatarShown) + n + 2 + int(!qrCodes.empty()) +
+                         int(&d.layout() != &kTwitterLayout) + 1; // + writing
     qint64 done = 0;
     const auto added = [&] { reportProgress(progress, ++done, steps); };
     reportProgress(progress, 0, steps);
@@ -161,6 +196,11 @@ SavedTemplate buildTemplate(const Document& d, const Progress& progress = {})
     // exactly as they were, and older readers skip the member.
     if (!qrCodes.empty()) {
         out.package.addMember(QByteArrayView(kQrCodesMember), writeQrCodes(qrCodes));
+        added();
+    }
+    // Likewise the layout: classic templates have no such member.
+    if (&d.layout() != &kTwitterLayout) {
+        out.package.addMember(kLayoutMember, layoutXml(d.layout()));
         added();
     }
     return out;
@@ -440,6 +480,9 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
     TemplateReader reader(package, fileName, pictureBudget);
     TemplateOpened result;
 
+    const ProfileLayout* layout = &kTwitterLayout;
+    if (const int i = package.indexOf(kLayoutMember); i >= 0)
+        layout = &readLayoutXml(package.memberView(i), reader.memberLabel(kLayoutMember));
     XmlDocument textSettings = reader.xml(kInfoMember);
     std::optional<XmlDocument> layersInfo;
     std::vector<LayerRecord> layers;
@@ -485,8 +528,7 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
     if (result.converted) {
         facebookCover = reader.optionalPicture(kFacebookCoverMember);
         if (avatar)
-            avatar = ResampleMitchell(*avatar, document.layout().avatarSize().width(),
-                                      document.layout().avatarSize().height());
+            avatar = ResampleMitchell(*avatar, layout->avatarSize().width(), layout->avatarSize().height());
     }
     const bool hasCoverPhoto = package.hasMember(kCoverPhotoMember);
     std::vector<Bitmap> pictures;
@@ -500,6 +542,7 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
     const QString title = QFileInfo(fileName).fileName();
     document.Package.SetCurrent(fileName, std::move(package));
     document.removeAllLayers();
+    document.setLayout(*layout);
     document.TextSettingsTree = std::move(textSettings);
     document.QrCodes = std::move(qrCodes);
     if (layersInfo) {
