@@ -1,5 +1,7 @@
 #include "app/layer_commands.h"
 
+#include "app/document_history.h"
+
 #include "app/text_commands.h"
 #include "app/qr_commands.h"
 #include "imaging/resample.h"
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -36,10 +39,46 @@ QString uniqueLayerName(const Document& doc, const QString& base)
     return name;
 }
 
+namespace {
+
+// The parts of the exported header beside the avatar frame, margins taken
+// off: right of it (the wider side), and below it.
+std::array<QRect, 2> landingAreas(const ProfileLayout& l)
+{
+    const QRect h = l.exportedHeader.adjusted(kLandingMargin, kLandingMargin, -kLandingMargin, -kLandingMargin);
+    const QRect f = l.avatarFrame.adjusted(-kLandingMargin, -kLandingMargin, kLandingMargin, kLandingMargin);
+    return {QRect(QPoint(f.right() + 1, h.top()), h.bottomRight()),
+            QRect(QPoint(h.left(), f.bottom() + 1), h.bottomRight())};
+}
+
+QPoint centredIn(const QRect& area, QSize size)
+{
+    return area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+}
+
+} // namespace
+
+QPoint landingPosition(const ProfileLayout& layout, QSize size)
+{
+    for (const QRect& area : landingAreas(layout))
+        if (size.width() <= area.width() && size.height() <= area.height())
+            return centredIn(area, size);
+    return centredIn(layout.exportedHeader, size);
+}
+
+QPoint landingOffset(const ProfileLayout& layout, const Bitmap& picture)
+{
+    // What is seen of the picture lands; its transparent margins do not count.
+    QRect ink = opaqueBounds(picture);
+    if (ink.isEmpty())
+        ink = picture.rect();
+    return landingPosition(layout, ink.size()) - ink.topLeft();
+}
+
 int insertDesignedLayer(Document& doc, const Bitmap& picture, const QString& base)
 {
     const QString name = uniqueLayerName(doc, base);
-    return doc.addLayer(picture, QPoint(0, 0), 255, name, name, ImageLayer);
+    return doc.addLayer(picture, landingOffset(doc.layout(), picture), 255, name, name, ImageLayer);
 }
 
 bool isDroppablePicture(const QString& path)
@@ -74,6 +113,8 @@ int dropFiles(Document& doc, const QStringList& paths, QString* error, const Pro
             total += std::max<qint64>(1, QFileInfo(path).size());
     qint64 before = 0; // bytes of the pictures read before this one
     std::vector<Read> pictures;
+    if (error)
+        error->clear();
     for (const QString& path : paths) {
         if (!isDroppablePicture(path))
             continue;
@@ -84,7 +125,7 @@ int dropFiles(Document& doc, const QStringList& paths, QString* error, const Pro
         Bitmap b = readPicture(path, error, part);
         before += size;
         if (b.isEmpty())
-            return -1;
+            break; // the pictures before it are kept
         pictures.push_back({QFileInfo(path).fileName(), std::move(b)});
     }
     for (const Read& r : pictures)
@@ -229,6 +270,31 @@ bool PreviewDrag::move(Document& doc, int selected, bool ctrl, bool leftButton, 
     }
     layers.setLayerOffset(selected, at + (p - m_last));
     m_last = p;
+    return true;
+}
+
+bool LayerNudge::move(Document& doc, int index, QPoint delta, qint64 nowMs, const QString& stepName)
+{
+    if (!doc.DocumentLayers.isValidIndex(index) || delta.isNull())
+        return false;
+    DocumentHistory& history = doc.history();
+    const bool goesOn = m_kept && index == m_index && nowMs - m_last <= kRunMs && history.index() == m_historyIndex &&
+                        history.count() == m_historyCount &&
+                        doc.DocumentLayers.layerOffset(index) == m_start + m_moved;
+    if (goesOn) {
+        history.undo(); // the run's step is made anew with the whole distance
+    } else {
+        m_index = index;
+        m_start = doc.DocumentLayers.layerOffset(index);
+        m_moved = QPoint();
+    }
+    m_moved += delta;
+    const int before = history.index();
+    history.apply(stepName, [&] { doc.DocumentLayers.setLayerOffset(index, m_start + m_moved); });
+    m_kept = history.index() != before;
+    m_historyIndex = history.index();
+    m_historyCount = history.count();
+    m_last = nowMs;
     return true;
 }
 

@@ -26,19 +26,32 @@ int importLayer(Document& doc, const QString& path, QString* error, const Progre
 // "base 2", "base 3", ...
 QString uniqueLayerName(const Document& doc, const QString& base);
 
+// Where a new designed layer (a social button, a QR code) of `size` lands so
+// that it is seen: inside the exported header, clear of the avatar frame,
+// `kLandingMargin` pixels from both. It is centred in the part of the header
+// right of the frame (the wider side); when it does not fit there, in the
+// part below the frame; a picture too large for both is centred in the header.
+constexpr int kLandingMargin = 8;
+QPoint landingPosition(const ProfileLayout& layout, QSize size);
+// The offset of a new layer with this picture: its pixels that are not
+// transparent land at their landingPosition.
+QPoint landingOffset(const ProfileLayout& layout, const Bitmap& picture);
+
 // A picture made by a designer (the social button) as a new image layer at
-// (0, 0), named `base` made unique, with its entry; returns its index.
+// its landingOffset, named `base` made unique, with its entry; returns its
+// index.
 int insertDesignedLayer(Document& doc, const Bitmap& picture, const QString& base);
 
 // True for the picture files a drop on the window accepts (".bmp", ".png",
 // ".jpg", ".gif", ".jpeg", ASCII letter case ignored).
 bool isDroppablePicture(const QString& path);
 // Files dropped on the window: every droppable picture becomes an image layer
-// at (0,0) named after its file; other files are skipped. All pictures are
-// read first: when one cannot be decoded nothing is added and the message
-// names it. Returns the number of layers added (or -1 on an error). With
-// `progress`, the bytes read of all the pictures are reported; WorkCancelled
-// (nothing added) when it answers false.
+// at (0,0) named after its file; other files are skipped. When a picture
+// cannot be decoded, the pictures before it are still added, those after it
+// are not read, and `error` names it (it is empty when every picture was
+// read). Returns the number of layers added. With `progress`, the bytes read
+// of all the pictures are reported; WorkCancelled (nothing added) when it
+// answers false.
 int dropFiles(Document& doc, const QStringList& paths, QString* error, const Progress& progress = {});
 
 // "Delete Layer": the first delete hides the layer and marks its entry
@@ -100,6 +113,25 @@ private:
     int m_frozen = -1; // the layer the stack keeps pre-composed copies around
     bool m_composedAhead = false;
     bool m_ended = false;
+};
+
+// Arrow-key moves of a layer. Moves of the same layer, each within kRunMs of
+// the one before and with no other step of the history between them, are one
+// run: one step of the history named `stepName`, from where the run began to
+// where it is now.
+class LayerNudge {
+public:
+    static constexpr qint64 kRunMs = 1000;
+    // Moves layer `index` by `delta`; `nowMs` reads a steady clock. False
+    // when there is no such layer or no distance.
+    bool move(Document& doc, int index, QPoint delta, qint64 nowMs, const QString& stepName);
+
+private:
+    int m_index = -1;
+    QPoint m_start, m_moved;
+    qint64 m_last = 0;
+    bool m_kept = false; // the run's step is the history's current step
+    int m_historyIndex = -1, m_historyCount = -1;
 };
 
 } // namespace corvane

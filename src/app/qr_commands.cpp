@@ -1,5 +1,7 @@
 #include "app/qr_commands.h"
 
+#include "app/layer_commands.h"
+
 #include "template/member_names.h"
 
 #include <QCoreApplication>
@@ -46,10 +48,7 @@ int insertQrLayer(Document& doc, const QrCodeSettings& settings, QString* error)
     if (picture.isEmpty())
         return -1;
     const QString name = uniqueLayerName(doc, kQrLayerName);
-    const QRect header = doc.layout().exportedHeader;
-    const QPoint position(header.x() + (header.width() - picture.width()) / 2,
-                          header.y() + (header.height() - picture.height()) / 2);
-    const int index = doc.addLayer(picture, position, 255, name, name, ImageLayer);
+    const int index = doc.addLayer(picture, landingOffset(doc.layout(), picture), 255, name, name, ImageLayer);
     // Settings left by a layer of that name that is gone give way.
     if (QrCodeLayer* stale = storedQrCode(doc, name))
         stale->settings = settings;

@@ -459,16 +459,44 @@ qint64 templatePictureBudget()
     return ok && v > 0 ? v : kDefaultPictureBudget;
 }
 
-TemplateOpened OpenTemplate(Document& document, const QString& fileName, const TemplateQuestion& question,
-                            qint64 pictureBudget, const Progress& progress)
+namespace {
+
+TemplatePackage loadPackage(const QString& fileName)
 {
-    TemplatePackage package;
     try {
-        package = TemplatePackage::load(fileName);
+        return TemplatePackage::load(fileName);
     } catch (const std::bad_alloc&) {
         throw TemplateError(QStringLiteral("%1 - There is not enough memory to read the template").arg(fileName));
     }
-    return OpenTemplate(document, std::move(package), fileName, question, pictureBudget, progress);
+}
+
+// The "version" of the template's text settings ("plus": made for Facebook).
+std::optional<QByteArray> templateVersion(const XmlDocument& textSettings)
+{
+    if (const XmlElement* info = textSettings.root.child("info"))
+        return info->childValue("version");
+    return std::nullopt;
+}
+
+} // namespace
+
+TemplateOpened OpenTemplate(Document& document, const QString& fileName, const TemplateQuestion& question,
+                            qint64 pictureBudget, const Progress& progress)
+{
+    return OpenTemplate(document, loadPackage(fileName), fileName, question, pictureBudget, progress);
+}
+
+TemplateFile readTemplateFile(const QString& fileName)
+{
+    TemplateFile t{loadPackage(fileName)};
+    try {
+        TemplateReader reader(t.package, fileName, kDefaultPictureBudget);
+        const std::optional<QByteArray> version = templateVersion(reader.xml(kInfoMember));
+        t.facebook = version && *version == "plus";
+    } catch (const TemplateError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return t;
 }
 
 namespace {
@@ -510,9 +538,7 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
     if (const int i = package.indexOf(QByteArrayView(kQrCodesMember)); i >= 0)
         qrCodes = readQrCodes(package.memberView(i), reader.memberLabel(QByteArrayView(kQrCodesMember)));
 
-    std::optional<QByteArray> version;
-    if (const XmlElement* info = textSettings.root.child("info"))
-        version = info->childValue("version");
+    const std::optional<QByteArray> version = templateVersion(textSettings);
     result.facebook = version && *version == "plus";
     bool ordinary = !result.facebook;
     if (result.facebook) {
@@ -540,6 +566,8 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
 
     // Replace the document.
     const QString title = QFileInfo(fileName).fileName();
+    const QString bottomMember =
+        layers.empty() ? QString() : QString::fromUtf8(package.entry(layers.front().member).name);
     document.Package.SetCurrent(fileName, std::move(package));
     document.removeAllLayers();
     document.setLayout(*layout);
@@ -580,7 +608,12 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
         document.CoverFromTemplate = true;
         document.CoverFileName = title + QStringLiteral("/Cover Photo.png");
         result.coverRead = true;
+    } else if (!layers.empty()) {
+        // A bottom layer under another name (a new document's cover is saved
+        // as "Layer1.png"): the status names its picture; it stays where it was.
+        document.CoverFileName = title + QLatin1Char('/') + bottomMember;
     }
+    result.bottomLayerRead = result.coverRead || !layers.empty();
     addBlankCoverIfEmpty(document);
     dropUnusedQrCodes(document);
     if (ordinary) {

@@ -68,6 +68,9 @@ struct TemplateOpened {
     bool converted = false;   // ... and converted (the question answered Yes)
     bool avatarRead = false;  // the avatar came from the template
     bool coverRead = false;   // the cover came from the template
+    // The template's layers gave the document its bottom layer (whatever its
+    // name): the cover and document commands work on it as on any cover.
+    bool bottomLayerRead = false;
     bool fitsHeader = false;  // layer 0 is exactly as wide as the header and at least as high
 };
 
@@ -78,6 +81,17 @@ struct TemplateOpened {
 inline const QString kPictureBudgetKey = QStringLiteral("Templates/DecodedPictureBudget");
 constexpr qint64 kDefaultPictureBudget = qint64(2) << 30;
 qint64 templatePictureBudget();
+
+// A template file read into memory, and whether it was made for Facebook
+// (opening it then asks the conversion question), so that a window can ask
+// before the long work of opening starts. Throws TemplateError as
+// OpenTemplate does for the package; a template whose "info.xml" cannot be
+// read counts as an ordinary one here (opening it then reports the error).
+struct TemplateFile {
+    TemplatePackage package;
+    bool facebook = false;
+};
+TemplateFile readTemplateFile(const QString& fileName);
 
 // Replaces the document with the template's content. Everything is read and
 // checked first (package, both XML documents, every layer element and

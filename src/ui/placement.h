@@ -19,4 +19,13 @@ QPoint placeBeside(const QRect& window, const QRect& screen, QSize size);
 // live on the main window's preview.
 void placeClearOf(QWidget* window, const QRect& keepVisible);
 
+// Where a window of the given size goes centred on `over`; when it would
+// overlap `keepClear`, moved sideways just clear of it (to its left, or to its
+// right when the left has no room); kept on `screen`.
+QPoint placeCentred(const QRect& over, const QRect& keepClear, const QRect& screen, QSize size);
+
+// Moves a window that is about to be shown to placeCentred on `over`, clear
+// of `keepClear` (global coordinates).
+void placeCentredOn(QWidget* window, const QRect& over, const QRect& keepClear);
+
 } // namespace corvane

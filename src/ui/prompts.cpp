@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -30,11 +32,91 @@ Prompts& prompts()
 
 void setPrompts(Prompts* p) { g_prompts = p; }
 
-bool Prompts::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+namespace {
 
-bool Prompts::startProgram(const QString& path, const QStringList& arguments)
+// A program started and left to run: its QProcess lives until the program
+// ends (deleting it would end the program too), and is left behind when this
+// program quits first, so the other one keeps running.
+QProcess* newProcess(const QString& path, const QStringList& arguments)
 {
-    return QProcess::startDetached(path, arguments);
+    auto* process = new QProcess;
+    process->setProgram(path);
+    process->setArguments(arguments);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            process->deleteLater();
+    });
+    return process;
+}
+
+QString howItEnded(const QProcess& process)
+{
+    if (process.error() == QProcess::FailedToStart)
+        return QStringLiteral("it could not be started: %1").arg(process.errorString());
+    if (process.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("it stopped unexpectedly");
+    return QStringLiteral("it ended with exit code %1").arg(process.exitCode());
+}
+
+// How long a started program is watched, and how long an opener is waited for.
+constexpr int kWatchMs = 5000;
+constexpr int kOpenerWaitMs = 3000;
+
+} // namespace
+
+bool Prompts::openUrl(const QUrl& url)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Qt reports success as soon as "xdg-open" runs; its exit status says
+    // whether anything could open the address.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()) {
+        QProcess* process = newProcess(opener, {url.toString(QUrl::FullyEncoded)});
+        process->start();
+        if (!process->waitForStarted(kOpenerWaitMs))
+            return false;
+        if (!process->waitForFinished(kOpenerWaitMs))
+            return true; // a browser run in the opener's place: it is open
+        return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    }
+#endif
+    return QDesktopServices::openUrl(url);
+}
+
+bool Prompts::startProgram(const QString& path, const QStringList& arguments,
+                           std::function<void(const QString& what)> failed)
+{
+    if (!failed)
+        return QProcess::startDetached(path, arguments);
+    QProcess* process = newProcess(path, arguments);
+    auto* watch = new QObject(process);
+    const auto report = [process, watch, failed] {
+        const auto tell = failed;
+        const QString what = howItEnded(*process);
+        delete watch; // once
+        tell(what);
+    };
+    QObject::connect(process, &QProcess::errorOccurred, watch, [process, report](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            report();
+    });
+    QObject::connect(process, &QProcess::finished, watch, [process, report] {
+        if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
+            report();
+    });
+    QTimer::singleShot(kWatchMs, watch, [watch] { delete watch; });
+    process->start();
+    return true;
+}
+
+void openWebAddress(QWidget* parent, const QString& address)
+{
+    if (!prompts().openUrl(QUrl(address)))
+        prompts().message(parent, QStringLiteral("Web page"),
+                          QStringLiteral("No web browser could be started.\nVisit %1 by hand.").arg(address));
 }
 
 // ---------------------------------------------------------------- long work
@@ -159,12 +241,28 @@ void QtPrompts::message(QWidget* parent, const QString& title, const QString& te
     case Icon::Information: QMessageBox::information(parent, title, text); break;
     case Icon::Warning: QMessageBox::warning(parent, title, text); break;
     case Icon::Error: QMessageBox::critical(parent, title, text); break;
+    case Icon::Question: QMessageBox(QMessageBox::Question, title, text, QMessageBox::Ok, parent).exec(); break;
     }
 }
 
-bool QtPrompts::askYesNo(QWidget* parent, const QString& title, const QString& text)
+namespace {
+QMessageBox::Icon boxIcon(Prompts::Icon icon)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    switch (icon) {
+    case Prompts::Icon::Information: return QMessageBox::Information;
+    case Prompts::Icon::Warning: return QMessageBox::Warning;
+    case Prompts::Icon::Error: return QMessageBox::Critical;
+    case Prompts::Icon::Question: break;
+    }
+    return QMessageBox::Question;
+}
+} // namespace
+
+bool QtPrompts::askYesNo(QWidget* parent, const QString& title, const QString& text, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("YesNoQuestion"));
+    return box.exec() == QMessageBox::Yes;
 }
 
 void fixFrameOfFixedSize(QDialog* dialog)
@@ -182,7 +280,15 @@ void fixFrameOfFixedSize(QDialog* dialog)
 int QtPrompts::runDialog(QDialog* dialog)
 {
     fixFrameOfFixedSize(dialog);
+    // Shown again where it was closed, unless the caller placed it: its place
+    // is given again as the inside's, or some window managers would put it a
+    // title bar lower at each opening.
+    static const char* const kPlace = "corvaneLastGeometry";
+    const QVariant place = dialog->property(kPlace);
+    if (place.isValid() && dialog->geometry() == place.toRect())
+        dialog->setGeometry(place.toRect());
     const int r = dialog->exec();
+    dialog->setProperty(kPlace, dialog->geometry());
     return r == QDialog::Rejected ? kModalCancel : r;
 }
 
@@ -215,9 +321,10 @@ std::optional<double> QtPrompts::askNumber(QWidget* parent, const QString& title
 
 // ---------------------------------------------------------------- scripted
 
-QString ScriptedPrompts::openFile(QWidget*, const QString&, const QString& filter, const QString&)
+QString ScriptedPrompts::openFile(QWidget*, const QString&, const QString& filter, const QString& directory)
 {
     fileFilters << filter;
+    fileDirectories << directory;
     if (openFiles.empty())
         return {};
     QString f = openFiles.front();
@@ -225,9 +332,11 @@ QString ScriptedPrompts::openFile(QWidget*, const QString&, const QString& filte
     return f;
 }
 
-QString ScriptedPrompts::saveFile(QWidget*, const QString&, const QString& filter, const QString&, const QString&)
+QString ScriptedPrompts::saveFile(QWidget*, const QString&, const QString& filter, const QString& directory,
+                                  const QString&)
 {
     fileFilters << filter;
+    fileDirectories << directory;
     if (saveFiles.empty())
         return {};
     QString f = saveFiles.front();
@@ -240,9 +349,12 @@ void ScriptedPrompts::message(QWidget*, const QString& title, const QString& tex
     messages.push_back({title, text, icon});
 }
 
-bool ScriptedPrompts::askYesNo(QWidget*, const QString&, const QString& text)
+bool ScriptedPrompts::askYesNo(QWidget*, const QString&, const QString& text, Icon icon)
 {
     questions << text;
+    questionIcons.push_back(icon);
+    if (whileAsking)
+        whileAsking();
     if (yesNo.empty())
         return false;
     const bool b = yesNo.front();
@@ -294,9 +406,12 @@ bool ScriptedPrompts::openUrl(const QUrl& url)
     return urlOpenerWorks;
 }
 
-bool ScriptedPrompts::startProgram(const QString& path, const QStringList&)
+bool ScriptedPrompts::startProgram(const QString& path, const QStringList&,
+                                   std::function<void(const QString& what)> failed)
 {
     programsStarted << path;
+    if (failed && !programFailure.isEmpty())
+        failed(programFailure);
     return true;
 }
 

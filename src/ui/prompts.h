@@ -36,7 +36,7 @@ public:
 // dialogs (QtPrompts).
 class Prompts {
 public:
-    enum class Icon { Information, Warning, Error };
+    enum class Icon { Information, Warning, Error, Question };
 
     virtual ~Prompts() = default;
     // A file to open; empty when cancelled.
@@ -46,7 +46,7 @@ public:
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                              const QString& directory = {}, const QString& defaultSuffix = {}) = 0;
     virtual void message(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Information) = 0;
-    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Question) = 0;
     // Shows a dialog modally; returns its modal result (kModalOk, kModalCancel, kModalThird).
     virtual int runDialog(QDialog* dialog) = 0;
     // The colour dialog; nullopt when cancelled. customColors holds the dialog's custom colours.
@@ -57,10 +57,16 @@ public:
                                             double min, double max, int decimals) = 0;
 
     // Hands a file or web address to the system's default program (browser,
-    // viewer); false when nothing could open it.
+    // viewer); false when nothing could open it. Where the system's opener is
+    // a program of its own ("xdg-open"), its exit status tells: it is waited
+    // for a few seconds, and one still running then counts as a success.
     virtual bool openUrl(const QUrl& url);
     // Starts another program with the arguments, without waiting for it.
-    virtual bool startProgram(const QString& path, const QStringList& arguments = {});
+    // With `failed`, the program is watched for its first seconds: when it
+    // cannot be started or ends with an error meanwhile, `failed` runs with
+    // what happened.
+    virtual bool startProgram(const QString& path, const QStringList& arguments = {},
+                              std::function<void(const QString& what)> failed = {});
     // The progress of a long piece of work described by `label`: a window-modal
     // dialog with a percentage that appears once the work looks like lasting
     // more than about a second (`atOnce`: at once, for work known to be long
@@ -69,6 +75,10 @@ public:
     virtual std::unique_ptr<ProgressView> progress(QWidget* parent, const QString& label, bool cancellable,
                                                    bool atOnce);
 };
+
+// Opens a web address in the browser; when none can be started, a message
+// gives the address to visit by hand.
+void openWebAddress(QWidget* parent, const QString& address);
 
 // Takes the maximise and minimise buttons off a dialog of fixed size.
 void fixFrameOfFixedSize(QDialog* dialog);
@@ -84,7 +94,7 @@ public:
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory,
                      const QString& defaultSuffix) override;
     void message(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
-    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
     int runDialog(QDialog* dialog) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, const QString& title) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, const QString& title) override;
@@ -127,9 +137,15 @@ public:
 
     std::vector<Message> messages;
     QStringList questions;       // texts of yes/no questions asked
+    std::vector<Icon> questionIcons;
+    // Called when a yes/no question is asked, before it is answered (a test
+    // may look at the window meanwhile, or let time pass).
+    std::function<void()> whileAsking;
+    QString programFailure;      // when set, what a watched program started reports at once
     bool urlOpenerWorks = true;  // what openUrl answers (a machine without a browser: false)
     QStringList dialogsShown;    // objectNames of dialogs run
     QStringList fileFilters;     // filters of the file dialogs shown
+    QStringList fileDirectories; // where they started
     QStringList urlsOpened;      // addresses handed to the default program
     QStringList programsStarted; // programs started
 
@@ -137,14 +153,15 @@ public:
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory,
                      const QString& defaultSuffix) override;
     void message(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
-    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
     int runDialog(QDialog* dialog) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, const QString& title) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, const QString& title) override;
     std::optional<double> askNumber(QWidget* parent, const QString& title, const QString& label, double value,
                                     double min, double max, int decimals) override;
     bool openUrl(const QUrl& url) override;
-    bool startProgram(const QString& path, const QStringList& arguments) override;
+    bool startProgram(const QString& path, const QStringList& arguments,
+                      std::function<void(const QString& what)> failed) override;
     std::unique_ptr<ProgressView> progress(QWidget* parent, const QString& label, bool cancellable,
                                            bool atOnce) override;
 };

@@ -88,8 +88,11 @@ TEST(LayerCommands, UndecodablePictureLeavesDocumentAsItWas)
 
     Document d;
     QString error;
-    EXPECT_EQ(test::step(d, [&] { return dropFiles(d, {good, bad}, &error); }), -1);
+    // A drop keeps the pictures before the broken one and reads none after it.
+    EXPECT_EQ(test::step(d, [&] { return dropFiles(d, {good, bad, good}, &error); }), 1);
     EXPECT_TRUE(error.contains("broken.png")) << error.toStdString();
+    EXPECT_EQ(captions(d), QStringList({"Cover Photo", "good.png"}));
+    d.history().undo();
     EXPECT_EQ(d.layerCount(), 1);
 
     error.clear();
@@ -286,6 +289,83 @@ TEST(LayerCommands, DesignedLayersGetNamesOfTheirOwn)
     const int i = insertDesignedLayer(d, Bitmap(5, 3, kRed), "Social Button");
     EXPECT_EQ(d.DocumentLayers.layerName(i), "Social Button 3");
     EXPECT_EQ(d.entry(i), (LayerEntry{"Social Button 3", ImageLayer, true}));
-    EXPECT_EQ(d.DocumentLayers.layerOffset(i), QPoint(0, 0));
+    EXPECT_EQ(d.DocumentLayers.layerOffset(i), landingPosition(d.layout(), QSize(5, 3)));
     EXPECT_EQ(d.DocumentLayers.layerBitmap(i), Bitmap(5, 3, kRed));
+}
+
+// New designed layers land inside the header clear of the avatar frame
+// (220, 41, 81, 81), 8 pixels from both: right of the frame in (309, 29) to
+// (527, 272), else below it in (24, 130) to (527, 272).
+TEST(LayerCommands, NewLayersLandInTheHeaderClearOfTheAvatar)
+{
+    const struct {
+        QSize size;
+        QPoint at;
+    } cases[] = {
+        {{148, 148}, {309 + 35, 29 + 48}}, // right of the frame
+        {{219, 244}, {309, 29}},           // fills that part exactly
+        {{220, 40}, {24 + 142, 130 + 51}}, // too wide for it: below the frame
+        {{504, 143}, {24, 130}},
+        {{505, 143}, {16 + 7, 21 + 58}},   // fits neither: centred in the header
+        {{600, 400}, {16 - 40, 21 - 70}},
+    };
+    const ProfileLayout& l = kTwitterLayout;
+    for (const auto& c : cases) {
+        const QPoint at = landingPosition(l, c.size);
+        EXPECT_EQ(at, c.at) << c.size.width() << "x" << c.size.height();
+        if (c.size.width() <= 504)
+            EXPECT_FALSE(QRect(at, c.size).intersects(l.avatarFrame));
+    }
+    // A picture's transparent margins do not count: its seen part lands.
+    Bitmap picture(600, 100);
+    for (int y = 5; y < 45; ++y)
+        for (int x = 30; x < 230; ++x)
+            picture.setPixel(x, y, kRed);
+    EXPECT_EQ(landingOffset(l, picture), QPoint(309 + 9, 29 + 102) - QPoint(30, 5));
+}
+
+// Arrow-key moves: a run of moves of one layer, each within a second of the
+// one before, is one step; a pause, another layer or another step starts a
+// new run.
+TEST(LayerCommands, NudgesWithinASecondAreOneStep)
+{
+    Document d;
+    d.addLayer(Bitmap(4, 4, kRed), QPoint(50, 60), 255, "a", "a", ImageLayer);
+    d.addLayer(Bitmap(4, 4, kBlue), QPoint(70, 80), 255, "b", "b", ImageLayer);
+    d.history().markSaved();
+    const int start = d.history().index();
+    LayerNudge nudge;
+    const struct {
+        int layer;
+        QPoint delta;
+        qint64 at;
+        QPoint offset; // the layer's offset afterwards
+        int steps;     // steps made since the start (the history's index)
+    } presses[] = {
+        {1, {1, 0}, 0, {51, 60}, 1},      {1, {1, 0}, 400, {52, 60}, 1},   {1, {0, 10}, 1400, {52, 70}, 1},
+        {1, {-1, 0}, 2401, {51, 70}, 2},  // more than a second later
+        {2, {0, -1}, 2500, {70, 79}, 3},  // another layer
+        {1, {-1, 0}, 2600, {50, 70}, 4},  // back to the first: a new run
+        {1, {0, 1}, 2700, {50, 71}, 4},   // ... going on
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.at);
+        EXPECT_TRUE(nudge.move(d, p.layer, p.delta, p.at, "Move Layer"));
+        EXPECT_EQ(d.DocumentLayers.layerOffset(p.layer), p.offset);
+        EXPECT_EQ(d.history().index() - start, p.steps);
+        EXPECT_EQ(d.history().undoText(), "Move Layer");
+    }
+    // Back to where the run began: no step is left of it.
+    EXPECT_TRUE(nudge.move(d, 1, {0, -1}, 2800, "Move Layer"));
+    EXPECT_TRUE(nudge.move(d, 1, {1, 0}, 2900, "Move Layer"));
+    EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(51, 70));
+    EXPECT_EQ(d.history().index() - start, 3);
+    EXPECT_FALSE(nudge.move(d, 9, {1, 0}, 2900, "Move Layer"));
+    EXPECT_FALSE(nudge.move(d, 1, {}, 2900, "Move Layer"));
+    d.history().undo();
+    d.history().undo();
+    EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(52, 70)); // the first run undone as one
+    d.history().undo();
+    EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(50, 60));
+    EXPECT_FALSE(d.DocumentModified());
 }

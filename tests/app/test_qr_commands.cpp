@@ -33,10 +33,11 @@ TEST(QrCommands, InsertCentresAUniquelyNamedImageLayer)
     ASSERT_EQ(a, 2);
     EXPECT_EQ(d.DocumentLayers.layerName(a), "QR Code 2"); // "qr code" is taken, letter case aside
     EXPECT_EQ(d.entry(a), (LayerEntry{QStringLiteral("QR Code 2"), ImageLayer, true}));
-    // (29 + 2 x 4) x 4 = 148 pixels, centred on the 520 x 260 header at (16, 21).
+    // (29 + 2 x 4) x 4 = 148 pixels, centred in the header right of the
+    // avatar frame: (309, 29) to (527, 272), 219 x 244 pixels.
     const Bitmap& picture = d.DocumentLayers.layerBitmap(a);
     EXPECT_EQ(picture.size(), QSize(148, 148));
-    EXPECT_EQ(d.DocumentLayers.layerOffset(a), QPoint(16 + 186, 21 + 56));
+    EXPECT_EQ(d.DocumentLayers.layerOffset(a), QPoint(309 + 35, 29 + 48));
     EXPECT_EQ(test::readQr(picture).bytes, QByteArray("https://twitter.com/corvane"));
     ASSERT_NE(qrCodeOf(d, a), nullptr);
     EXPECT_EQ(*qrCodeOf(d, a), address());

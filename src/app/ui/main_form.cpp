@@ -39,6 +39,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +47,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -160,6 +163,7 @@ TZone::TZone(TMainForm* form, QWidget* parent) : QWidget(parent), m_form(form)
     setFixedSize(form->document().layout().preview);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus); // for the arrow keys
 }
 
 void TZone::paintEvent(QPaintEvent* e)
@@ -187,6 +191,12 @@ void TZone::mouseMoveEvent(QMouseEvent* e)
 void TZone::mouseReleaseEvent(QMouseEvent*)
 {
     m_form->ZoneMouseUp();
+}
+
+void TZone::keyPressEvent(QKeyEvent* e)
+{
+    if (!m_form->ZoneKeyDown(e->key(), e->modifiers()))
+        QWidget::keyPressEvent(e);
 }
 
 // ================================================================ TMainForm: filters and settings
@@ -654,6 +664,7 @@ void TMainForm::createCentral()
     connect(LayerList, &QListWidget::itemSelectionChanged, this, &TMainForm::LayerListSelectItem);
     connect(LayerList, &QListWidget::itemChanged, this, &TMainForm::LayerListItemChecked);
     connect(LayerList, &QListWidget::itemDoubleClicked, this, [this] { LayerListDblClick(); });
+    LayerList->installEventFilter(this);
     side->addWidget(LayerList, 1);
 
     BGRAWin7ToolBar2 = new BarToolBar(Panel1);
@@ -833,7 +844,12 @@ const Bitmap& TMainForm::updateSurface(const QRect& exposed)
     return m_surface;
 }
 
-void TMainForm::refreshCaption() { setWindowTitle(m_doc->Caption); }
+void TMainForm::refreshCaption()
+{
+    // The platform's modified mark in front of the caption (none while saved).
+    setWindowTitle(QStringLiteral("[*]") + m_doc->Caption);
+    setWindowModified(m_doc->DocumentModified());
+}
 
 void TMainForm::layerChanged()
 {
@@ -927,6 +943,28 @@ void TMainForm::ZoneMouseUp()
         history().end();
     if (m_drag.finish(*m_doc))
         repaintZone();
+}
+
+bool TMainForm::ZoneKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int distance = modifiers.testFlag(Qt::ShiftModifier) ? 10 : 1;
+    QPoint delta;
+    switch (key) {
+    case Qt::Key_Left: delta = QPoint(-distance, 0); break;
+    case Qt::Key_Right: delta = QPoint(distance, 0); break;
+    case Qt::Key_Up: delta = QPoint(0, -distance); break;
+    case Qt::Key_Down: delta = QPoint(0, distance); break;
+    default: return false;
+    }
+    // As for a drag: the selected layer, while it is shown.
+    const int index = selectedIndex();
+    if (index < 0 || !m_doc->entry(index).checked || history().inStep())
+        return false;
+    if (!m_nudgeClock.isValid())
+        m_nudgeClock.start();
+    m_nudge.move(*m_doc, index, delta, m_nudgeClock.elapsed(), tr("Move Layer"));
+    setStatusPanel(2, positionText(m_doc->DocumentLayers.layerOffset(index)));
+    return true;
 }
 
 void TMainForm::ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint p)
@@ -1083,6 +1121,18 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e)
     }
     if (e->type() == QEvent::Resize && Box && watched == Box->widget())
         FormWindowStateChange();
+    // Delete in the layer list deletes the selected layer as the list's own
+    // delete button does; elsewhere, and on the cover, it clears the cover.
+    if (watched == LayerList && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && selectedIndex() > 0 &&
+            LDelete->isEnabled()) {
+            e->accept();
+            if (e->type() == QEvent::KeyPress)
+                LDeleteClick();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -1111,14 +1161,14 @@ void TMainForm::ApplicationProperties1DropFiles(const QStringList& files)
     if (const QString file = templateFileAmong(files); !file.isEmpty())
         return openTemplateFile(file, true);
     QString error;
-    int added = 0;
     try {
+        // What was added before a picture that cannot be read stays, as one step.
         LongWork work(this, tr("Reading the pictures..."), true);
-        added = history().apply(tr("Drop Pictures"), [&] { return dropFiles(*m_doc, files, &error, work.progress()); });
+        history().apply(tr("Drop Pictures"), [&] { return dropFiles(*m_doc, files, &error, work.progress()); });
     } catch (const WorkCancelled&) {
         return;
     }
-    if (added < 0)
+    if (!error.isEmpty())
         showError(error);
 }
 
@@ -1184,16 +1234,22 @@ void TMainForm::openTemplateFile(const QString& file, bool askFirst)
         return;
     TemplateOpened opened;
     try {
+        TemplateFile read;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            read = readTemplateFile(file);
+        }
+        // The question comes before the long work, so no progress covers it.
+        bool convert = false;
+        if (read.facebook)
+            convert = prompts().askYesNo(this, kConvertTitle, QString(kConvertQuestion).replace(u'\r', u'\n'),
+                                         Prompts::Icon::Information);
         // A large package has large pictures, each one step that may take a second or more.
         LongWork work(this, tr("Opening the template..."), true, QFileInfo(file).size() >= kLargePackageBytes);
         opened = history().applyFresh(tr("Open Template"), [&] {
             return OpenTemplate(
-                *m_doc, file,
-                [this](const QString& title, const QString& text) {
-                    QString shown = text;
-                    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-                    return prompts().askYesNo(this, title, shown);
-                },
+                *m_doc, std::move(read.package), file, [convert](const QString&, const QString&) { return convert; },
                 templatePictureBudget(), work.progress());
         });
     } catch (const WorkCancelled&) {
@@ -1202,18 +1258,27 @@ void TMainForm::openTemplateFile(const QString& file, bool askFirst)
         showError(QString::fromUtf8(e.what()));
         return;
     }
-    EnableLayerCommands(false);
     if (opened.layersRead || opened.converted)
         EnableDocumentCommands();
     if (opened.avatarRead)
         EnableAvatarCommands(true);
-    if (opened.coverRead) {
+    // Whatever the bottom layer is named, the reopened document can be saved
+    // and exported as before it was saved.
+    if (opened.bottomLayerRead) {
         EnableCoverCommands(true);
         setOn(ASlice, true);
     }
     if (opened.fitsHeader)
         setOn(ScaleCover, false);
-    setStatus(opened.coverRead ? m_doc->coverStatus() : StatusTexts{m_doc->CoverFileName, QString(), QString()});
+    if (opened.converted && opened.coverRead) {
+        // The converted cover is the top layer: shown selected with its
+        // commands, the status describing it under the template's cover name.
+        selectEntry(m_doc->layerCount() - 1);
+        setStatusPanel(0, m_doc->CoverFileName);
+    } else {
+        selectEntry(-1);
+        setStatus(opened.bottomLayerRead ? m_doc->coverStatus() : StatusTexts{m_doc->CoverFileName, QString(), QString()});
+    }
     addRecentTemplate(file);
 }
 
@@ -1240,8 +1305,11 @@ void TMainForm::UseWizardClick()
 
 bool TMainForm::ExportTemplateClick()
 {
+    // A document saved or opened before starts at its own file, others in "Templates".
+    const QString current = m_doc->Package.FileName();
+    const bool hasFile = !current.isEmpty() && QFileInfo(current).fileName() == m_doc->DocumentTitle;
     const QString chosen = prompts().saveFile(this, QStringLiteral("Export as template"), qtFilter(TemplateSaveFilter),
-                                              m_templatesFolder, kTemplateExtension);
+                                              hasFile ? current : m_templatesFolder, kTemplateExtension);
     if (chosen.isEmpty())
         return false;
     try {
@@ -1683,7 +1751,8 @@ void TMainForm::LPropClick()
     history().begin(tr("Layer Properties"));
     LayerBox->handIn(m_doc.get(), index, [this] { layerChanged(); });
     LayerBox->FormShow();
-    placeClearOf(LayerBox, headerOnScreen());
+    // Centred on the window, clear of the list whose caption it changes live.
+    placeCentredOn(LayerBox, frameGeometry(), QRect(LayerList->mapToGlobal(QPoint(0, 0)), LayerList->size()));
     const int result = prompts().runDialog(LayerBox);
     if (result == kModalOk) {
         m_doc->setLayerVisible(index, LayerBox->SeeMe->isChecked());
@@ -1779,16 +1848,9 @@ void TMainForm::AboutItemClick()
     prompts().runDialog(AboutBox);
 }
 
-void TMainForm::openAddress(const QString& address)
-{
-    if (!prompts().openUrl(QUrl(address)))
-        prompts().message(this, QStringLiteral("Web page"),
-                          QStringLiteral("No web browser could be started.\nVisit %1 by hand.").arg(address));
-}
+void TMainForm::MenuItem7Click() { openWebAddress(this, facebookAddress()); }
 
-void TMainForm::MenuItem7Click() { openAddress(facebookAddress()); }
-
-void TMainForm::MenuItem17Click() { openAddress(twitterAddress()); }
+void TMainForm::MenuItem17Click() { openWebAddress(this, twitterAddress()); }
 
 void TMainForm::QRCodeBtnClick()
 {
@@ -1808,7 +1870,16 @@ void TMainForm::OnlineQRClick()
 {
     const QString path = qrPortalPath(ProgramFolder);
     if (QFileInfo::exists(path)) {
-        prompts().startProgram(path);
+        // A host that cannot run (its web engine refuses, say) ends at once:
+        // the user gets the online generator instead of nothing.
+        const QPointer<TMainForm> self(this);
+        prompts().startProgram(path, {}, [self, path](const QString& what) {
+            if (self)
+                prompts().message(self, QStringLiteral("QR code"),
+                                  QStringLiteral("The QR generator app - %1 could not run (%2).\nVisit %3 to generate "
+                                                 "code online.")
+                                      .arg(QFileInfo(path).fileName(), what, qrGeneratorAddress()));
+        });
         return;
     }
     prompts().message(this, QStringLiteral("QR code"),

@@ -5,6 +5,7 @@
 #include "app/filter_commands.h"
 #include "app/layer_commands.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMainWindow>
 #include <QPoint>
@@ -54,6 +55,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     TMainForm* m_form;
@@ -151,6 +153,9 @@ public:
     void ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint p);
     // A drag ends with the button's release: it is one step of the history.
     void ZoneMouseUp();
+    // Arrow keys on the preview move the selected layer 1 pixel, with Shift
+    // 10; a run of presses within a second is one step. True when handled.
+    bool ZoneKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     // ---- closing: true when the window may close
     bool FormCloseQuery();
@@ -329,8 +334,6 @@ private:
     // The unsaved-changes question: kModalOk, kModalCancel or kModalThird.
     int askUnsaved();
     void exportPicture(const QString& kind);
-    // Opens a web address; a message names it when no browser can be started.
-    void openAddress(const QString& address);
     void showError(const QString& text);
     // "Layer Properties" of a text layer: the text designer edits it.
     void editTextLayer(int index);
@@ -347,6 +350,8 @@ private:
 
     std::unique_ptr<Document> m_doc;
     PreviewDrag m_drag;
+    LayerNudge m_nudge;
+    QElapsedTimer m_nudgeClock;
     Bitmap m_surface;
     bool m_surfaceStale = true; // anything but a drag changed since the surface was composed
     QRect m_dragArea;           // what the drag steps since then changed

@@ -570,9 +570,9 @@ void TSocialBox::HelpBtnClick()
     prompts().message(this, QStringLiteral("Help"), HelpText, Prompts::Icon::Information);
 }
 
-void TSocialBox::FontBtn1Click() { prompts().openUrl(QUrl(fontsAddress())); }
-void TSocialBox::LoadIconBtn1Click() { prompts().openUrl(QUrl(artCommunityAddress())); }
-void TSocialBox::LoadIconBtn2Click() { prompts().openUrl(QUrl(iconSearchAddress())); }
+void TSocialBox::FontBtn1Click() { openWebAddress(this, fontsAddress()); }
+void TSocialBox::LoadIconBtn1Click() { openWebAddress(this, artCommunityAddress()); }
+void TSocialBox::LoadIconBtn2Click() { openWebAddress(this, iconSearchAddress()); }
 
 void TSocialBox::OKBtnClick() { done(kModalOk); }
 void TSocialBox::CancelBtnClick() { done(kModalCancel); }

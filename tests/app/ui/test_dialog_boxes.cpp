@@ -84,3 +84,23 @@ TEST(DialogBoxes, LiveDialogsKeepTheHeaderInSight)
     placeClearOf(&dialog, screen);
     EXPECT_EQ(dialog.geometry(), before);
 }
+
+// Layer Properties goes centred on the main window, clear of the layer list.
+TEST(DialogBoxes, CentredOnTheWindowClearOfTheList)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QRect window(240, 150, 800, 500);     // centre (640, 400)
+    const QRect list(832, 216, 208, 380);       // the sidebar's list, at the right
+    const struct {
+        QSize size;
+        QRect keepClear;
+        QPoint at;
+    } cases[] = {
+        {{300, 200}, list, {490, 300}},                        // clear already: centred
+        {{700, 200}, list, {832 - 12 - 700, 300}},             // would cover the list: left of it
+        {{300, 200}, QRect(100, 100, 700, 600), {800 + 12, 300}}, // no room left of it: right of it
+        {{900, 200}, list, {1280 - 900, 300}},                   // room on neither side: on the screen
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(placeCentred(window, c.keepClear, screen, c.size), c.at) << c.size.width();
+}

@@ -91,6 +91,8 @@ protected:
     Document& doc() { return form.document(); }
     QListWidget* list() { return form.LayerList; }
     QStringList panels() const { return {form.statusPanel(0), form.statusPanel(1), form.statusPanel(2)}; }
+    // The caption as shown while the document is saved (no modified mark).
+    QString caption() const { return QString(form.windowTitle()).remove(QStringLiteral("[*]")); }
 };
 
 // Answers a dialog with a fixed modal result.
@@ -103,7 +105,7 @@ std::function<int(QDialog*)> answer(int result)
 
 TEST_F(MainForm, StartUpStates)
 {
-    EXPECT_EQ(form.windowTitle(), "Corvane-T v1.3 Lite");
+    EXPECT_EQ(caption(), "Corvane-T v1.3 Lite");
     EXPECT_EQ(panels(), QStringList({"No cover image", "", ""}));
     ASSERT_EQ(list()->count(), 1);
     EXPECT_EQ(list()->item(0)->text(), "Cover Photo");
@@ -182,7 +184,7 @@ TEST_F(MainForm, MenuCaptionsShortcutsAndHints)
 TEST_F(MainForm, NewDocumentEnablesExportsButNotTheSaveButton)
 {
     newDocument();
-    EXPECT_EQ(form.windowTitle(), "Untitled  - Corvane-T v1.3 Lite");
+    EXPECT_EQ(caption(), "Untitled  - Corvane-T v1.3 Lite");
     EXPECT_EQ(panels(), QStringList({"Untitled cover image", "Size: 520x260", "0,0"}));
     expectStates({{"SaveBtn", false}, {"ExportTemplate", true}, {"ExportCover", true}, {"ResetPos", true},
                   {"ASlice", true}, {"ClearCover", false}, {"ScaleCover", false}, {"CoverMenu", true},
@@ -244,10 +246,15 @@ TEST_F(MainForm, DropAddsPicturesOnceADocumentExists)
     EXPECT_TRUE(doc().DocumentModified()); // a drop is a change like any other
     EXPECT_TRUE(p.messages.empty());
 
-    // A picture that cannot be decoded: one message naming it, nothing added.
-    form.ApplicationProperties1DropFiles({dir.filePath("PHOTO.PNG"), garbage("broken.gif")});
+    // A picture that cannot be decoded: one message naming it; the picture
+    // before it is added, as one step.
+    const int steps = form.history().count();
+    form.ApplicationProperties1DropFiles({dir.filePath("PHOTO.PNG"), garbage("broken.gif"), dir.filePath("PHOTO.PNG")});
     ASSERT_EQ(p.messages.size(), 1u);
     EXPECT_TRUE(p.messages[0].text.contains("broken.gif"));
+    EXPECT_EQ(list()->count(), 3);
+    EXPECT_EQ(form.history().count(), steps + 1);
+    form.UndoItemClick();
     EXPECT_EQ(list()->count(), 2);
 }
 
@@ -578,7 +585,7 @@ TEST_F(MainForm, SaveTemplateThenOpenItAgain)
     p.saveFiles.push_back(file);
     ASSERT_TRUE(form.ExportTemplateClick());
     EXPECT_EQ(p.fileFilters.last(), "Corvane-T File (*.cvt)");
-    EXPECT_EQ(form.windowTitle(), "My Header.cvt - Corvane-T v1.3 Lite");
+    EXPECT_EQ(caption(), "My Header.cvt - Corvane-T v1.3 Lite");
     EXPECT_EQ(form.statusPanel(0), "My Header.cvt/Cover Photo.png");
     EXPECT_FALSE(doc().DocumentModified());
 
@@ -605,7 +612,7 @@ TEST_F(MainForm, SaveTemplateThenOpenItAgain)
     EXPECT_EQ(doc().AvatarImage, shown); // the filters survive the save
     EXPECT_EQ(doc().AvatarUnfiltered, unfiltered);
     EXPECT_EQ(list()->count(), 2);
-    EXPECT_EQ(form.windowTitle(), "My Header.cvt - Corvane-T v1.3 Lite");
+    EXPECT_EQ(caption(), "My Header.cvt - Corvane-T v1.3 Lite");
     EXPECT_EQ(form.statusPanel(0), "My Header.cvt/Cover Photo.png");
     expectStates({{"CoverMenu", true}, {"ClearCover", true}, {"ASlice", true}, {"AClear", true},
                   {"ExportAvatar", true}, {"SaveBtn", true}, {"LayersMenu", true}});
@@ -747,7 +754,7 @@ TEST_F(MainForm, QrCodeLayers)
     ASSERT_EQ(doc().layerCount(), 2);
     EXPECT_EQ(list()->item(1)->text(), "QR Code");
     EXPECT_EQ(form.selectedIndex(), 1);
-    EXPECT_EQ(panels(), QStringList({"QR Code", "Size: 148x148", "202,77"}));
+    EXPECT_EQ(panels(), QStringList({"QR Code", "Size: 148x148", "344,77"}));
     EXPECT_EQ(form.history().undoText(), "Insert QR Code");
     EXPECT_TRUE(doc().DocumentModified());
 
@@ -1136,7 +1143,7 @@ TEST_F(MainForm, TemplateSaveAndOpenReportEveryMemberAndCancelKeepsFileAndDocume
     EXPECT_EQ(p.progressShown[0].percents.size(), 3u);
     EXPECT_TRUE(doc().state().sameAs(changed));
     EXPECT_TRUE(doc().DocumentModified());
-    EXPECT_EQ(form.windowTitle(), "work.cvt - Corvane-T v1.3 Lite");
+    EXPECT_EQ(caption(), "work.cvt - Corvane-T v1.3 Lite");
 
     p.dialogs.push_back(answer(kModalThird));
     p.progressShown.clear();

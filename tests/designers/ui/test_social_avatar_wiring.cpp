@@ -54,7 +54,7 @@ TEST_F(Wiring, SocialButtonBecomesALayerInOneStep)
     EXPECT_EQ(doc().DocumentLayers.layerName(index), "Social Button");
     EXPECT_EQ(doc().entry(index).caption, "Social Button");
     EXPECT_EQ(doc().entry(index).kind(), ImageLayer);
-    EXPECT_EQ(doc().DocumentLayers.layerOffset(index), QPoint(0, 0));
+    EXPECT_EQ(doc().DocumentLayers.layerOffset(index), landingOffset(doc().layout(), form.SocialBox->picture()));
     EXPECT_EQ(doc().DocumentLayers.layerBitmap(index), form.SocialBox->picture());
     EXPECT_EQ(doc().DocumentLayers.layerBitmap(index).size(), QSize(576, 104));
     EXPECT_EQ(form.LayerList->count(), layers + 1);
