@@ -273,6 +273,18 @@ bool PreviewDrag::move(Document& doc, int selected, bool ctrl, bool leftButton, 
     return true;
 }
 
+QPoint LayerNudge::arrowStep(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int d = modifiers.testFlag(Qt::ShiftModifier) ? 10 : 1;
+    switch (key) {
+    case Qt::Key_Left: return QPoint(-d, 0);
+    case Qt::Key_Right: return QPoint(d, 0);
+    case Qt::Key_Up: return QPoint(0, -d);
+    case Qt::Key_Down: return QPoint(0, d);
+    default: return QPoint();
+    }
+}
+
 bool LayerNudge::move(Document& doc, int index, QPoint delta, qint64 nowMs, const QString& stepName)
 {
     if (!doc.DocumentLayers.isValidIndex(index) || delta.isNull())

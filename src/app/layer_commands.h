@@ -122,6 +122,8 @@ private:
 class LayerNudge {
 public:
     static constexpr qint64 kRunMs = 1000;
+    // The move an arrow key asks for: 1 pixel, 10 with Shift; none for other keys.
+    static QPoint arrowStep(int key, Qt::KeyboardModifiers modifiers);
     // Moves layer `index` by `delta`; `nowMs` reads a steady clock. False
     // when there is no such layer or no distance.
     bool move(Document& doc, int index, QPoint delta, qint64 nowMs, const QString& stepName);

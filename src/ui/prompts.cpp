@@ -43,7 +43,6 @@ QProcess* newProcess(const QString& path, const QStringList& arguments)
     process->setProgram(path);
     process->setArguments(arguments);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setInputChannelMode(QProcess::ForwardedInputChannel);
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart)

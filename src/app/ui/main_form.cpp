@@ -947,18 +947,10 @@ void TMainForm::ZoneMouseUp()
 
 bool TMainForm::ZoneKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    const int distance = modifiers.testFlag(Qt::ShiftModifier) ? 10 : 1;
-    QPoint delta;
-    switch (key) {
-    case Qt::Key_Left: delta = QPoint(-distance, 0); break;
-    case Qt::Key_Right: delta = QPoint(distance, 0); break;
-    case Qt::Key_Up: delta = QPoint(0, -distance); break;
-    case Qt::Key_Down: delta = QPoint(0, distance); break;
-    default: return false;
-    }
     // As for a drag: the selected layer, while it is shown.
+    const QPoint delta = LayerNudge::arrowStep(key, modifiers);
     const int index = selectedIndex();
-    if (index < 0 || !m_doc->entry(index).checked || history().inStep())
+    if (delta.isNull() || index < 0 || !m_doc->entry(index).checked || history().inStep())
         return false;
     if (!m_nudgeClock.isValid())
         m_nudgeClock.start();
