@@ -337,6 +337,7 @@ void TMainForm::CreateDialogs()
     TextBox = new TTextBox(GradBox, DoubleG, m_doc->layout().preview, this);
     TextBox->TexturesFolder = QDir(dataFolderFor(ProgramFolder)).filePath(QStringLiteral("Textures"));
     TextBox->repaintPreview = [this] { repaintZone(); };
+    TextBox->ShownArea = m_doc->layout().headerWindow;
     TextOverlay = &TextBox->TextOverlay;
     QRBox = new TQRBox(this);
     SocialBox = new TSocialBox(GradBox, this, dataFolderFor(ProgramFolder));

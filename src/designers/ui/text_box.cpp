@@ -339,7 +339,7 @@ void TTextBox::repaint()
 
 // ================================================================ operations
 
-void TTextBox::RenderTextLayer() { corvane::RenderTextLayer(design(), TextFillImage, TextOverlay); }
+void TTextBox::RenderTextLayer() { corvane::RenderTextLayer(design(), TextFillImage, TextOverlay, ShownArea); }
 
 void TTextBox::MakeGradientFill() { TextFillImage = corvane::MakeGradientFill(design(), TextOverlay.size()); }
 

@@ -44,6 +44,11 @@ public:
     // The program's "Textures" data folder: where the texture dialog
     // starts and where layers' textures are read by name.
     QString TexturesFolder;
+    // The part of the overlay where the document's layers are seen (empty:
+    // all of it): the main preview shows the designer's text only there, and
+    // unshadowed lines are aligned inside it, so a line that fits keeps all
+    // of its letters once it is a layer.
+    QRect ShownArea;
 
     // ---- state
     // One layer as large as the stack, hidden except while the designer shows it.
