@@ -978,7 +978,7 @@ void TMainForm::showEvent(QShowEvent* e)
 
 void TMainForm::FormShow()
 {
-    const QString here = QDir::currentPath();
+    const QString here = TFirstBox::markerFolder();
     if (!TFirstBox::markerIn(here))
         return;
     if (!FirstBox) {
