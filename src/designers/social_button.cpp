@@ -1,6 +1,5 @@
 #include "designers/social_button.h"
 
-
 #include <QDir>
 #include <QPainter>
 
