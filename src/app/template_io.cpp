@@ -126,42 +126,84 @@ struct SavedTemplate {
     XmlDocument layersInfo;
 };
 
-SavedTemplate buildTemplate(const Document& d, const Progress& progress = {})
+// How far a save has come: every member made is one visible step (while
+// there are fewer than a hundred) plus the bytes it is made from (a
+// picture's raw pixels), and writing the file its bytes, guessed until the
+// package is made.
+struct SaveMeter {
+    Progress progress;
+    qint64 done = 0, total = 0;
+    qint64 step = 0;
+
+    void add(qint64 bytes)
+    {
+        done += step + bytes;
+        reportProgress(progress, done, std::max(done, total));
+    }
+    // Plans `members` steps, the bytes they are made from and the guess of
+    // the file's bytes.
+    void plan(int members, qint64 bytes, qint64 fileBytes)
+    {
+        const qint64 weight = bytes + fileBytes;
+        step = members < 100 ? weight / (100 - members) + 1 : 0; // each step moves the percentage
+        total = done + members * step + weight;
+        reportProgress(progress, done, total);
+    }
+};
+
+qint64 rawBytes(const Bitmap& b) { return qint64(b.width()) * b.height() * qint64(sizeof(Pixel)); }
+
+SavedTemplate buildTemplate(const Document& d, SaveMeter* meter = nullptr)
 {
     SavedTemplate out;
     out.textSettings = savedTextSettings(d.TextSettingsTree);
     out.layersInfo = layersInfoTree(d);
     const QrCodeLayers qrCodes = savedQrCodes(d);
+    const bool progress = meter && meter->progress;
 
     // Which members there will be, for the progress: the avatar's, one per
-    // layer, the two XML documents and the QR settings.
+    // layer, the two XML documents and the QR settings, each weighing the
+    // bytes it is made from.
     const bool avatarAsMade = hasVisiblePixel(d.AvatarUnfiltered);
     const bool avatar = avatarAsMade || hasVisiblePixel(d.AvatarImage);
     const bool avatarShown = avatarAsMade && !(d.AvatarImage == d.AvatarUnfiltered);
     const int n = d.layerCount();
-    const qint64 steps = int(avatar) + int(avatarShown) + n + 2 + int(!qrCodes.empty()) +
-                         int(&d.layout() != &kTwitterLayout) + 1; // + writing
-    qint64 done = 0;
-    const auto added = [&] { reportProgress(progress, ++done, steps); };
-    reportProgress(progress, 0, steps);
+    const QByteArray info = writeXml(out.textSettings), layers = writeXml(out.layersInfo);
+    const QByteArray qrBytes = qrCodes.empty() ? QByteArray() : writeQrCodes(qrCodes);
+    const bool hasLayout = &d.layout() != &kTwitterLayout;
+    const QByteArray layoutBytes = hasLayout ? layoutXml(d.layout()) : QByteArray();
+    std::vector<int> encodedAs(static_cast<size_t>(n)); // the first layer with the same pixels
+    std::unordered_map<qint64, int> firstWithPixels;
+    for (int i = 0; i < n; ++i)
+        encodedAs[size_t(i)] = firstWithPixels.emplace(d.DocumentLayers.layerBitmap(i).image().cacheKey(), i).first->second;
+    const auto layerWork = [&](int i) { return encodedAs[size_t(i)] == i ? rawBytes(d.DocumentLayers.layerBitmap(i)) : 0; };
+    if (meter) {
+        qint64 work = (avatar ? rawBytes(avatarAsMade ? d.AvatarUnfiltered : d.AvatarImage) : 0) +
+                      (avatarShown ? rawBytes(d.AvatarImage) : 0) + info.size() + layers.size() + qrBytes.size() + layoutBytes.size();
+        for (int i = 0; i < n; ++i)
+            work += layerWork(i);
+        // Pictures rarely pack to more than three quarters of their raw bytes.
+        meter->plan(int(avatar) + int(avatarShown) + n + 2 + int(!qrCodes.empty()) + int(hasLayout), work, work * 3 / 4 + 1);
+    }
+    const auto added = [&](qint64 bytes) {
+        if (meter)
+            meter->add(bytes);
+    };
 
     if (avatar) {
-        out.package.addMember(kAvatarMember, encodePngMember(avatarAsMade ? d.AvatarUnfiltered : d.AvatarImage));
-        added();
+        const Bitmap& a = avatarAsMade ? d.AvatarUnfiltered : d.AvatarImage;
+        out.package.addMember(kAvatarMember, encodePngMember(a));
+        added(rawBytes(a));
     }
     if (avatarShown) {
         out.package.addMember(kAvatarShownMember, encodePngMember(d.AvatarImage));
-        added();
+        added(rawBytes(d.AvatarImage));
     }
 
     // Layers are encoded side by side, each picture once however many layers
     // share it; the members are added in layer order, so the file does not
     // depend on the number of threads. With a progress, layers go in groups
     // as large as the worker pool, and each member is reported as it is added.
-    std::vector<int> encodedAs(static_cast<size_t>(n)); // the first layer with the same pixels
-    std::unordered_map<qint64, int> firstWithPixels;
-    for (int i = 0; i < n; ++i)
-        encodedAs[size_t(i)] = firstWithPixels.emplace(d.DocumentLayers.layerBitmap(i).image().cacheKey(), i).first->second;
     std::vector<QByteArray> pictures(static_cast<size_t>(n));
     std::vector<std::optional<TemplateError>> errors(static_cast<size_t>(n));
     const int group = progress ? std::max(1, parallelThreads()) : std::max(1, n);
@@ -185,23 +227,23 @@ SavedTemplate buildTemplate(const Document& d, const Progress& progress = {})
                                         .arg(d.DocumentLayers.layerName(i), errors[size_t(e)]->message()));
             const QByteArray member = d.DocumentLayers.layerName(i).toUtf8() + ".png";
             out.package.addMember(QByteArrayView(member), pictures[size_t(e)]);
-            added();
+            added(layerWork(i));
         }
     }
-    out.package.addMember(kInfoMember, writeXml(out.textSettings));
-    added();
-    out.package.addMember(kLayersMember, writeXml(out.layersInfo));
-    added();
+    out.package.addMember(kInfoMember, info);
+    added(info.size());
+    out.package.addMember(kLayersMember, layers);
+    added(layers.size());
     // QR settings only when the document has QR layers: other templates stay
     // exactly as they were, and older readers skip the member.
     if (!qrCodes.empty()) {
-        out.package.addMember(QByteArrayView(kQrCodesMember), writeQrCodes(qrCodes));
-        added();
+        out.package.addMember(QByteArrayView(kQrCodesMember), qrBytes);
+        added(qrBytes.size());
     }
     // Likewise the layout: classic templates have no such member.
-    if (&d.layout() != &kTwitterLayout) {
-        out.package.addMember(kLayoutMember, layoutXml(d.layout()));
-        added();
+    if (hasLayout) {
+        out.package.addMember(kLayoutMember, layoutBytes);
+        added(layoutBytes.size());
     }
     return out;
 }
@@ -435,8 +477,17 @@ void SaveTemplate(Document& document, const QString& fileName, const Progress& p
 {
     SavedTemplate t;
     try {
-        t = buildTemplate(document, progress);
-        t.package.save(fileName);
+        SaveMeter meter{progress};
+        t = buildTemplate(document, &meter);
+        // Writing goes from where making the members left the progress to
+        // the end, with the bytes written.
+        const double made = meter.total > 0 ? double(meter.done) / double(meter.total) : 0;
+        constexpr qint64 kWhole = 1000000;
+        t.package.save(fileName, progress ? Progress([&](qint64 written, qint64 size) {
+            reportProgress(progress, qint64(kWhole * (made + (1 - made) * double(written) / double(size))), kWhole);
+            return true;
+        })
+                                          : Progress());
         // The file is in place: from here on the save is not stopped.
         if (progress)
             progress(1, 1);

@@ -91,7 +91,7 @@ int text(const QStringList& args, Io& io)
 
     const QSize size = kTwitterLayout.preview;
     const Bitmap fill = d.Fill == int(FillKind::Texture) ? loadTextureArgument(*texture, QStringLiteral("--texture")) : MakeTextFill(d, size);
-    return writePicture(RenderTextPicture(d, fill, size), pos.first(), io);
+    return writePicture(RenderTextPicture(d, fill, size, kTwitterLayout.headerWindow), pos.first(), io);
 }
 
 const Registrar regText(

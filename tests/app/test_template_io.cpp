@@ -18,6 +18,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -609,6 +610,55 @@ TEST(TemplateIo, FailedSaveKeepsThePreviousFileAndTheFlag)
     EXPECT_TRUE(d.DocumentModified());
     EXPECT_EQ(d.Package.FileName(), path);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.cvt"}); // no temporary left
+}
+
+// A long save advances with the bytes: through each picture as it is
+// encoded and through the file as it is written, not in one jump at the end;
+// stopped while writing, the previous file stays.
+TEST(TemplateIo, SaveProgressFollowsTheBytesWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.cvt");
+    Document d;
+    // Noise does not pack: some 4.8 MB of pixels give a file of about that size.
+    Bitmap noise(1200, 1000);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, Pixel(uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8)));
+        }
+    d.addLayer(noise, {}, 255, QStringLiteral("Noise"), QStringLiteral("Noise"), ImageLayer);
+    SaveTemplate(d, path);
+    const QByteArray previous = readFile(path);
+    ASSERT_GT(previous.size(), 3 * TemplatePackage::kSavePiece);
+
+    std::vector<double> seen;
+    const Progress record = [&](qint64 done, qint64 total) {
+        seen.push_back(double(done) / double(total));
+        return true;
+    };
+    test::step(d, [&] { d.DocumentLayers.layerBitmapForEdit(1).setPixel(0, 0, Pixel(1, 2, 3)); });
+    SaveTemplate(d, path, record);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), 1.0);
+    // The start, one report per member, one between pieces of the file while
+    // it is written, the end.
+    const int members = TemplatePackage::load(path).memberCount();
+    const int whileWriting = int(seen.size()) - 2 - members;
+    EXPECT_GE(whileWriting, previous.size() / TemplatePackage::kSavePiece - 1);
+    EXPECT_GT(seen[size_t(members)], 0.3); // all members made: the pictures weigh their pixels
+    EXPECT_LT(seen[size_t(members)], 0.7); // and the file its bytes
+
+    // Stopped while the file is being written: the file before stays.
+    const QByteArray second = readFile(path);
+    test::step(d, [&] { d.DocumentLayers.layerBitmapForEdit(1).setPixel(1, 0, Pixel(1, 2, 3)); });
+    int reports = 0;
+    const int stopAt = int(seen.size()) - 2; // a report while writing
+    EXPECT_THROW(SaveTemplate(d, path, [&](qint64, qint64) { return ++reports < stopAt; }), WorkCancelled);
+    EXPECT_EQ(readFile(path), second);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.cvt"}); // no temporary left
 }
 
 TEST(TemplateIo, FailingWritesSayWhyAndKeepThePreviousFile)

@@ -14,12 +14,12 @@ set(expected bin/corvane bin/corvane-cli share/corvane-t/Help.html share/corvane
     share/corvane-t/Templates/Sample.cvt share/corvane-t/Textures/Wood.cvx
     share/corvane-t/Icons/Youtube_32.png share/corvane-t/BackBars/Wheat.jpg
     share/applications/corvane-t.desktop share/icons/hicolor/256x256/apps/corvane-t.png
-    share/icons/hicolor/16x16/apps/corvane-t.png)
+    share/icons/hicolor/16x16/apps/corvane-t.png "share/corvane-t/First Run")
 if(EXISTS ${BUILD_DIR}/bin/QrPortal)
   list(APPEND expected bin/QrPortal)
 endif()
 foreach(f ${expected})
-  if(NOT EXISTS ${prefix}/${f})
+  if(NOT EXISTS "${prefix}/${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
@@ -44,4 +44,8 @@ if(NOT EXISTS "${home}/data/Corvane/Corvane-T Lite/Templates/Sample.cvt")
 endif()
 if(EXISTS ${prefix}/bin/Templates)
   message(FATAL_ERROR "the installed designer wrote beside the program")
+endif()
+# The first-run question is the user's: their own copy of the marker.
+if(NOT EXISTS "${home}/data/Corvane/Corvane-T Lite/First Run" OR NOT EXISTS "${prefix}/share/corvane-t/First Run")
+  message(FATAL_ERROR "the installed designer did not give the user a first-run marker")
 endif()
