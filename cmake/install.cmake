@@ -84,9 +84,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # Libraries the programs link are found by dpkg-shlibdeps; the web engine's
-# helper program is not a library, so it is named here.
+# helper program comes with them (the web engine library's own dependency
+# names it), so naming it here again would list it twice.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
