@@ -20,6 +20,16 @@ install(TARGETS corvane corvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET QrPortal)
   install(TARGETS QrPortal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The compiler's identification in the programs serves no one who runs them.
+if(CMAKE_OBJCOPY)
+  install(CODE "
+    foreach(program corvane corvane-cli QrPortal)
+      set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+      if(EXISTS \"\${file}\")
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${file}\")
+      endif()
+    endforeach()")
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CORVANE_DATA_DESTINATION})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/corvane-t.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/packaging/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
@@ -39,6 +49,8 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${CORVANE_APP_ID}.metainfo.xml DESTI
 # compressed as Debian wants it (gzip -9n: no name, no time stamp).
 set(CORVANE_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/corvane-t)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CORVANE_DOC_DESTINATION})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME corvane-t)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
                    COMMAND gzip -9nc changelog > changelog.gz
