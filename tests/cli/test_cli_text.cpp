@@ -1,4 +1,4 @@
-#include "app/profile_layout.h"
+#include "imaging/profile_layout.h"
 #include "designers/text_layer.h"
 #include "imaging/texture.h"
 

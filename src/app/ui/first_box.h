@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/data_folders.h"
+#include "designers/data_folders.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "app/data_folders.h"
+#include "designers/data_folders.h"
 #include "app/ui/first_box.h"
 #include "app/ui/icons.h"
 #include "app/ui/main_form.h"
