@@ -213,7 +213,7 @@ void BM_BlurVsVips(benchmark::State& state)
     const bool withVips = r <= 30;
     bench::Comparison result;
     for (auto _ : state) {
-        result = bench::compare(5, 1, ours, withVips ? std::function<void()>(vips) : [] {});
+        result = bench::compare(15, 1, ours, withVips ? std::function<void()>(vips) : [] {});
         state.SetIterationTime(result.oursMs / 1e3);
     }
     g_object_unref(in);

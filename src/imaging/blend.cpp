@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -279,12 +280,83 @@ namespace {
 // transparent is skipped, one all copied is stored, and a block over an
 // opaque destination is blended without branches, the four pixels' table
 // look-ups independent of each other so that they overlap.
+// A layer whose pixels all have one alpha a (an opaque picture at an opacity
+// below 255, a picture of uniform alpha) blends every channel over an opaque
+// destination by one look-up in the table of all results for that a,
+// indexed by destination and source value (64 KB, made once per thread for
+// the last such alpha): a third of the work of the blend. It is made once a
+// thread has met enough pixels of one such alpha in a row to repay it.
+struct UniformAlphaTable {
+    int alpha = -1;   // the alpha `out` holds the results for
+    int pending = -1; // an alpha met in the last rows, and how many pixels
+    qint64 seen = 0;
+    alignas(64) uint8_t out[65536];
+};
+constexpr qint64 kUniformAlphaPixels = 32768;
+
+// The alpha of every pixel of the row when they all share one (after the
+// opacity), else -1.
+template <bool Full>
+int uniformAlpha(const Pixel* s, int n, uint32_t o1)
+{
+    const uint32_t first = Full ? s[0].a : (o1 * s[0].a) >> 8;
+    for (int i = 1; i < n; ++i)
+        if ((Full ? s[i].a : (o1 * s[i].a) >> 8) != first)
+            return -1;
+    return int(first);
+}
+
+// The table for alpha a when it pays, else null.
+const uint8_t* uniformAlphaTable(const FastTables& T, int a, int n)
+{
+    thread_local std::unique_ptr<UniformAlphaTable> t;
+    if (a <= 0 || a >= 255 || !T.roundTrip)
+        return nullptr;
+    if (!t)
+        t = std::make_unique<UniformAlphaTable>();
+    if (t->alpha == a)
+        return t->out;
+    if (t->pending != a) {
+        t->pending = a;
+        t->seen = 0;
+    }
+    t->seen += n;
+    if (t->seen < kUniformAlphaPixels)
+        return nullptr;
+    const uint32_t ia = 255 - uint32_t(a);
+    for (int dv = 0; dv < 256; ++dv) {
+        const uint32_t wd = T.E[dv] * ia + 127;
+        uint8_t* row = t->out + dv * 256;
+        for (int sv = 0; sv < 256; ++sv)
+            row[sv] = T.C[(wd + T.E[sv] * uint32_t(a)) / 255];
+    }
+    t->alpha = a;
+    return t->out;
+}
+
 template <bool Full>
 void gammaOverRowT(Pixel* d, const Pixel* s, int n, int opacity)
 {
     const FastTables& T = fastTables();
     const uint32_t o1 = uint32_t(opacity) + 1;
     auto alpha = [o1](Pixel p) { return Full ? uint32_t(p.a) : (o1 * p.a) >> 8; };
+    if (n >= 64 && alpha(s[0]) > 0 && alpha(s[0]) < 255) {
+        const int a = uniformAlpha<Full>(s, n, o1);
+        if (const uint8_t* out = a > 0 ? uniformAlphaTable(T, a, n) : nullptr) {
+            for (int i = 0; i < n; ++i) {
+                Pixel& p = d[i];
+                if (p.a != 255) {
+                    gammaOverPixelFast(T, p, s[i], uint32_t(a));
+                    continue;
+                }
+                const uint8_t b = out[p.b * 256 + s[i].b], g = out[p.g * 256 + s[i].g], r = out[p.r * 256 + s[i].r];
+                p.b = b;
+                p.g = g;
+                p.r = r;
+            }
+            return;
+        }
+    }
     int i = 0;
 #if defined(__SSE2__)
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
