@@ -7,7 +7,14 @@
 
 #include "support/test_support.h"
 
+#include "imaging/limited_export.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include <cmath>
 
@@ -227,4 +234,81 @@ TEST_P(ProfilePages, ChangeLayoutScalesEveryLayerByTheHeaderWidthsInOneStep)
     d.history().redo();
     EXPECT_EQ(&d.layout(), &to);
     EXPECT_EQ(d.DocumentLayers.layerBitmap(1).size(), QSize(std::lround(40 * f), std::lround(20 * f)));
+}
+
+namespace {
+
+Bitmap noise(int width, int height)
+{
+    std::mt19937 random(24);
+    Bitmap b(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            b.setPixel(x, y, Pixel(uint8_t(random()), uint8_t(random()), uint8_t(random())));
+    return b;
+}
+
+} // namespace
+
+TEST_P(ProfilePages, ExportsAtTheUploadSizesWithinTheLimits)
+{
+    const PageCase& c = GetParam();
+    QTemporaryDir dir;
+    Document d(*findProfileLayout(c.id));
+    d.setCover(noise(c.header.width(), c.header.height()));
+    d.setAvatar(photoLike(400, 400, 9));
+    const struct {
+        QString kind, file;
+        QSize size;
+        qint64 limit;
+    } files[] = {
+        {kExportCover, "header.jpg", c.header, c.headerLimit},
+        {kExportCover, "header.png", c.header, c.headerLimit},
+        {kExportAvatar, "avatar.jpg", c.avatar, c.avatarLimit},
+        {kExportRoundAvatar, "round.png", c.avatar, 0},
+    };
+    for (const auto& f : files) {
+        QString error;
+        LimitedWrite report;
+        const QString written = exportDocument(d, f.kind, dir.filePath(f.file), &error, &report);
+        ASSERT_FALSE(written.isEmpty()) << f.file.toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(Bitmap::load(written).size(), f.size) << f.file.toStdString();
+        EXPECT_EQ(QFileInfo(written).size(), report.bytes);
+        if (f.limit > 0)
+            EXPECT_LE(report.bytes, f.limit) << f.file.toStdString();
+    }
+    // The round preview: corners transparent, the middle as the avatar.
+    const Bitmap round = Bitmap::load(dir.filePath("round.png"));
+    EXPECT_EQ(round.pixel(0, 0).a, 0);
+    EXPECT_EQ(round.pixel(399, 399).a, 0);
+    EXPECT_EQ(round.pixel(200, 200), d.AvatarImage.pixel(200, 200));
+    EXPECT_EQ(round.pixel(1, 200).a, 255);
+}
+
+TEST(ProfileLayouts, JpegTakesTheHighestQualityUnderTheLimitAndPngSaysItIsTooLarge)
+{
+    QTemporaryDir dir;
+    const Bitmap picture = noise(1500, 500);
+    const qint64 limit = 400'000; // far below what this noise takes at full quality
+    QString error;
+    const LimitedWrite jpeg = writeLimitedPicture(picture, dir.filePath("noise.jpg"), limit, &error);
+    ASSERT_FALSE(jpeg.path.isEmpty()) << error.toStdString();
+    EXPECT_LE(QFileInfo(jpeg.path).size(), limit);
+    EXPECT_GT(jpeg.quality, 1);
+    EXPECT_LT(jpeg.quality, 100);
+    EXPECT_GT(encodeJpeg(picture, jpeg.quality + 1).size(), limit); // the highest that fits
+    EXPECT_EQ(encodeJpeg(picture, jpeg.quality).size(), jpeg.bytes);
+
+    const LimitedWrite png = writeLimitedPicture(picture, dir.filePath("noise.png"), limit, &error);
+    EXPECT_TRUE(png.path.isEmpty());
+    EXPECT_TRUE(png.overLimit);
+    EXPECT_GT(png.bytes, limit);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("noise.png")));
+    EXPECT_TRUE(error.contains("JPEG")) << error.toStdString();
+
+    // Not even the lowest quality fits: nothing written, and said so.
+    const LimitedWrite tiny = writeLimitedPicture(picture, dir.filePath("tiny.jpg"), 1000, &error);
+    EXPECT_TRUE(tiny.path.isEmpty());
+    EXPECT_TRUE(tiny.overLimit);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("tiny.jpg")));
 }
