@@ -3,6 +3,7 @@
 #include "app/export.h"
 #include "app/layout_commands.h"
 #include "app/preview.h"
+#include "app/qr_commands.h"
 #include "app/template_io.h"
 
 #include "support/test_support.h"
@@ -311,4 +312,27 @@ TEST(ProfileLayouts, JpegTakesTheHighestQualityUnderTheLimitAndPngSaysItIsTooLar
     EXPECT_TRUE(tiny.path.isEmpty());
     EXPECT_TRUE(tiny.overLimit);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("tiny.jpg")));
+}
+
+TEST_P(ProfilePages, ShippedStartingPointsOpenInTheirLayout)
+{
+    const ProfileLayout& layout = *findProfileLayout(GetParam().id);
+    for (const char* design : {"Sunset", "Bokeh", "Minimal"}) {
+        SCOPED_TRACE(design);
+        const QString path = sourceDir() + "/data/Templates/" + layout.displayName() + " " + design + ".cvt";
+        Document d;
+        OpenTemplate(d, path);
+        EXPECT_EQ(&d.layout(), &layout);
+        EXPECT_EQ(d.cover().size(), layout.coverSize);
+        EXPECT_EQ(d.AvatarImage.size(), layout.avatarSize());
+        bool text = false, social = false, qr = false;
+        for (int i = 0; i < d.layerCount(); ++i) {
+            text = text || d.entry(i).kind() == TextLayer;
+            social = social || d.DocumentLayers.layerName(i) == "Social";
+            qr = qr || qrCodeOf(d, i) != nullptr;
+        }
+        EXPECT_TRUE(text);
+        EXPECT_EQ(social, design == std::string("Bokeh"));
+        EXPECT_EQ(qr, design == std::string("Minimal"));
+    }
 }
