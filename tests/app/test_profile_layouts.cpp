@@ -196,13 +196,17 @@ TEST_P(ProfilePages, ChangeLayoutScalesEveryLayerByTheHeaderWidthsInOneStep)
     d.addLayer(photoLike(40, 20, 3), QPoint(100, 50), 180, "Logo", "Logo", ImageLayer);
     d.addLayer(photoLike(30, 30, 4), QPoint(-10, 200), 255, "Edge", "Edge", ImageLayer, false);
     d.setAvatar(photoLike(73, 73, 5));
+    QrCodeSettings qr;
+    qr.text = "https://example.com";
+    ASSERT_EQ(insertQrLayer(d, qr, nullptr), 3);
+    const QRect qrWas(d.DocumentLayers.layerOffset(3), d.DocumentLayers.layerBitmap(3).size());
     const Bitmap classicPreview = composePreview(d);
     const DocumentState before = d.state();
 
     ASSERT_TRUE(d.history().apply(kChangeLayoutStep, [&] { return changeLayout(d, to); }));
     EXPECT_EQ(d.history().count(), 1);
     EXPECT_EQ(&d.layout(), &to);
-    ASSERT_EQ(d.layerCount(), 3);
+    ASSERT_EQ(d.layerCount(), 4);
     const QPoint oldHeader(16, 21);
     const struct {
         QPoint at;
@@ -221,6 +225,17 @@ TEST_P(ProfilePages, ChangeLayoutScalesEveryLayerByTheHeaderWidthsInOneStep)
         EXPECT_EQ(d.DocumentLayers.layerVisible(i), before.DocumentLayers.layerVisible(i));
     }
     EXPECT_EQ(d.entries(), before.LayerEntries);
+    // The QR code is drawn again with modules scaled alike (sharp, not
+    // resampled), centred where the scaled picture would lie.
+    QrCodeSettings scaledQr = qr;
+    scaledQr.moduleSize = int(std::lround(4 * f));
+    ASSERT_NE(qrCodeOf(d, 3), nullptr);
+    EXPECT_EQ(*qrCodeOf(d, 3), scaledQr);
+    EXPECT_EQ(d.DocumentLayers.layerBitmap(3), MakeQrCode(scaledQr));
+    const QPointF qrCentre = QPointF(to.exportedHeader.topLeft()) + (QRectF(qrWas).center() - QPointF(oldHeader)) * f;
+    const QRectF qrNow(d.DocumentLayers.layerOffset(3), d.DocumentLayers.layerBitmap(3).size());
+    EXPECT_NEAR(qrNow.center().x(), qrCentre.x(), 2.0);
+    EXPECT_NEAR(qrNow.center().y(), qrCentre.y(), 2.0);
     EXPECT_EQ(d.AvatarImage.size(), to.avatarSize());
     EXPECT_EQ(exportedHeader(d).size(), to.headerSize());
     EXPECT_EQ(composePreview(d).size(), to.preview);
