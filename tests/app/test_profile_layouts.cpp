@@ -1,4 +1,5 @@
 #include "app/document.h"
+#include "app/cover_commands.h"
 #include "app/document_history.h"
 #include "app/export.h"
 #include "app/layout_commands.h"
@@ -107,6 +108,11 @@ TEST_P(ProfilePages, MockUpPlacesAndExportSizes)
 
     EXPECT_EQ(exportedHeader(d).size(), c.header);
     EXPECT_EQ(exportedAvatar(d).size(), c.avatar);
+    // Avatars cut from the mock-up or made by the 73 x 73 dialog come at the page's size.
+    sliceAvatar(d);
+    EXPECT_EQ(d.AvatarImage.size(), c.avatar);
+    avatarFromPicture(d, Bitmap(73, 73, kRed));
+    EXPECT_EQ(d.AvatarImage, Bitmap(c.avatar.width(), c.avatar.height(), kRed));
 }
 
 TEST_P(ProfilePages, TemplateKeepsItsLayout)
