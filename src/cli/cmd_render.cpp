@@ -128,7 +128,7 @@ int info(const QStringList& args, Io& io)
     const TemplateOpened opened = openTemplate(d, pos.first(), convert);
 
     io.out << "template: " << QFileInfo(pos.first()).fileName() << "\n";
-    io.out << "layout: " << d.layout().displayName() << " (" << d.layout().idName() << ")\n";
+    io.out << "layout: " << d.layout().idName() << " (\"" << d.layout().displayName() << "\")\n";
     if (opened.facebook)
         io.out << "made for Facebook: " << (opened.converted ? "converted" : "not converted") << "\n";
     io.out << "layers: " << d.layerCount() << "\n";

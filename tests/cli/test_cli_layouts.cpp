@@ -91,7 +91,7 @@ TEST_P(CliLayouts, SampleAndRenderKeepOrConvertTheLayout)
     ASSERT_EQ(classic.code, 0) << classic.err.toStdString();
     EXPECT_EQ(sizeOf(dir.filePath("classic.png")), QSize(520, 260));
     EXPECT_EQ(sizeOf(dir.filePath("classic-avatar.png")), QSize(73, 73));
-    EXPECT_TRUE(runCli({"info", cvt}).out.contains(QString("layout: ") + findProfileLayout(c.id)->name));
+    EXPECT_TRUE(runCli({"info", cvt}).out.contains(QString("layout: %1 (\"%2\")\n").arg(c.id, findProfileLayout(c.id)->name)));
 }
 
 TEST(CliLayouts, LayoutsListsEveryPageAndUnknownNamesAreUsageErrors)
