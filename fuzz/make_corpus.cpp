@@ -254,6 +254,12 @@ void corpus()
         d.addLayer(picture(4, 4, 6), {1, 1}, 128, QStringLiteral("Caf\u00e9"), "Cafe", ImageLayer);
         saveTemplate(d, "accented");
     }
+    {   // A template of another page: its "layout.xml" names it.
+        Document d(kXLayout);
+        d.setCover(picture(24, 8, 8));
+        d.setAvatar(picture(10, 10, 9));
+        saveTemplate(d, "x-layout");
+    }
     {   // A Facebook template: "plus", a wide cover and an avatar.
         TemplatePackage p;
         p.addMember(QByteArrayView("Avatar.png"), encodePngMember(picture(12, 12, 7)));

@@ -145,8 +145,12 @@ void sliceAvatar(Document& doc)
 void avatarFromPicture(Document& doc, const Bitmap& window)
 {
     const QSize size = doc.layout().avatarSize();
-    // A window of another size is cut or padded with transparency to the avatar's.
-    doc.setAvatar(window.size() == size ? window : window.copy(QRect(QPoint(0, 0), size)));
+    // A window of another size is cut or padded with transparency to the
+    // avatar's; a square one for a round avatar is brought to its size.
+    if (window.size() != size && doc.layout().roundAvatar && window.width() == window.height() && !window.isEmpty())
+        doc.setAvatar(resampleFine(window, size));
+    else
+        doc.setAvatar(window.size() == size ? window : window.copy(QRect(QPoint(0, 0), size)));
     doc.AvatarFromTemplate = false;
 }
 

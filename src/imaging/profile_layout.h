@@ -108,8 +108,9 @@ inline constexpr ProfileLayout kTwitterLayout{
 // column, so one column pixel is 2.5 header pixels: the avatar circle, about
 // 134 px across with a 4 px ring of the page colour, 16 px from the header's
 // left and centred on its bottom edge, becomes a 336 px circle in a 356 px
-// ring 40 px from the left. Phones crop about 60 px at top and bottom in some
-// reports and keep only the central 1200 x 500 in others: both bands.
+// ring 40 px from the left. Phone apps crop 50 to 90 px at top and bottom in
+// some reports (the band keeps 60 px off each, the usual figure) and keep only
+// the central 1200 x 500 in others: both bands are marked.
 inline constexpr ProfileLayout kXLayout{
     /*id*/ "x",
     /*name*/ "X",

@@ -1,13 +1,22 @@
 #include "app/document.h"
+#include "app/cover_commands.h"
 #include "app/document_history.h"
 #include "app/export.h"
 #include "app/layout_commands.h"
 #include "app/preview.h"
+#include "app/qr_commands.h"
 #include "app/template_io.h"
 
 #include "support/test_support.h"
 
+#include "imaging/limited_export.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include <cmath>
 
@@ -99,6 +108,11 @@ TEST_P(ProfilePages, MockUpPlacesAndExportSizes)
 
     EXPECT_EQ(exportedHeader(d).size(), c.header);
     EXPECT_EQ(exportedAvatar(d).size(), c.avatar);
+    // Avatars cut from the mock-up or made by the 73 x 73 dialog come at the page's size.
+    sliceAvatar(d);
+    EXPECT_EQ(d.AvatarImage.size(), c.avatar);
+    avatarFromPicture(d, Bitmap(73, 73, kRed));
+    EXPECT_EQ(d.AvatarImage, Bitmap(c.avatar.width(), c.avatar.height(), kRed));
 }
 
 TEST_P(ProfilePages, TemplateKeepsItsLayout)
@@ -188,13 +202,17 @@ TEST_P(ProfilePages, ChangeLayoutScalesEveryLayerByTheHeaderWidthsInOneStep)
     d.addLayer(photoLike(40, 20, 3), QPoint(100, 50), 180, "Logo", "Logo", ImageLayer);
     d.addLayer(photoLike(30, 30, 4), QPoint(-10, 200), 255, "Edge", "Edge", ImageLayer, false);
     d.setAvatar(photoLike(73, 73, 5));
+    QrCodeSettings qr;
+    qr.text = "https://example.com";
+    ASSERT_EQ(insertQrLayer(d, qr, nullptr), 3);
+    const QRect qrWas(d.DocumentLayers.layerOffset(3), d.DocumentLayers.layerBitmap(3).size());
     const Bitmap classicPreview = composePreview(d);
     const DocumentState before = d.state();
 
     ASSERT_TRUE(d.history().apply(kChangeLayoutStep, [&] { return changeLayout(d, to); }));
     EXPECT_EQ(d.history().count(), 1);
     EXPECT_EQ(&d.layout(), &to);
-    ASSERT_EQ(d.layerCount(), 3);
+    ASSERT_EQ(d.layerCount(), 4);
     const QPoint oldHeader(16, 21);
     const struct {
         QPoint at;
@@ -213,6 +231,17 @@ TEST_P(ProfilePages, ChangeLayoutScalesEveryLayerByTheHeaderWidthsInOneStep)
         EXPECT_EQ(d.DocumentLayers.layerVisible(i), before.DocumentLayers.layerVisible(i));
     }
     EXPECT_EQ(d.entries(), before.LayerEntries);
+    // The QR code is drawn again with modules scaled alike (sharp, not
+    // resampled), centred where the scaled picture would lie.
+    QrCodeSettings scaledQr = qr;
+    scaledQr.moduleSize = int(std::lround(4 * f));
+    ASSERT_NE(qrCodeOf(d, 3), nullptr);
+    EXPECT_EQ(*qrCodeOf(d, 3), scaledQr);
+    EXPECT_EQ(d.DocumentLayers.layerBitmap(3), MakeQrCode(scaledQr));
+    const QPointF qrCentre = QPointF(to.exportedHeader.topLeft()) + (QRectF(qrWas).center() - QPointF(oldHeader)) * f;
+    const QRectF qrNow(d.DocumentLayers.layerOffset(3), d.DocumentLayers.layerBitmap(3).size());
+    EXPECT_NEAR(qrNow.center().x(), qrCentre.x(), 2.0);
+    EXPECT_NEAR(qrNow.center().y(), qrCentre.y(), 2.0);
     EXPECT_EQ(d.AvatarImage.size(), to.avatarSize());
     EXPECT_EQ(exportedHeader(d).size(), to.headerSize());
     EXPECT_EQ(composePreview(d).size(), to.preview);
@@ -227,4 +256,104 @@ TEST_P(ProfilePages, ChangeLayoutScalesEveryLayerByTheHeaderWidthsInOneStep)
     d.history().redo();
     EXPECT_EQ(&d.layout(), &to);
     EXPECT_EQ(d.DocumentLayers.layerBitmap(1).size(), QSize(std::lround(40 * f), std::lround(20 * f)));
+}
+
+namespace {
+
+Bitmap noise(int width, int height)
+{
+    std::mt19937 random(24);
+    Bitmap b(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            b.setPixel(x, y, Pixel(uint8_t(random()), uint8_t(random()), uint8_t(random())));
+    return b;
+}
+
+} // namespace
+
+TEST_P(ProfilePages, ExportsAtTheUploadSizesWithinTheLimits)
+{
+    const PageCase& c = GetParam();
+    QTemporaryDir dir;
+    Document d(*findProfileLayout(c.id));
+    d.setCover(noise(c.header.width(), c.header.height()));
+    d.setAvatar(photoLike(400, 400, 9));
+    const struct {
+        QString kind, file;
+        QSize size;
+        qint64 limit;
+    } files[] = {
+        {kExportCover, "header.jpg", c.header, c.headerLimit},
+        {kExportCover, "header.png", c.header, c.headerLimit},
+        {kExportAvatar, "avatar.jpg", c.avatar, c.avatarLimit},
+        {kExportRoundAvatar, "round.png", c.avatar, 0},
+    };
+    for (const auto& f : files) {
+        QString error;
+        LimitedWrite report;
+        const QString written = exportDocument(d, f.kind, dir.filePath(f.file), &error, &report);
+        ASSERT_FALSE(written.isEmpty()) << f.file.toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(Bitmap::load(written).size(), f.size) << f.file.toStdString();
+        EXPECT_EQ(QFileInfo(written).size(), report.bytes);
+        if (f.limit > 0)
+            EXPECT_LE(report.bytes, f.limit) << f.file.toStdString();
+    }
+    // The round preview: corners transparent, the middle as the avatar.
+    const Bitmap round = Bitmap::load(dir.filePath("round.png"));
+    EXPECT_EQ(round.pixel(0, 0).a, 0);
+    EXPECT_EQ(round.pixel(399, 399).a, 0);
+    EXPECT_EQ(round.pixel(200, 200), d.AvatarImage.pixel(200, 200));
+    EXPECT_EQ(round.pixel(1, 200).a, 255);
+}
+
+TEST(ProfileLayouts, JpegTakesTheHighestQualityUnderTheLimitAndPngSaysItIsTooLarge)
+{
+    QTemporaryDir dir;
+    const Bitmap picture = noise(1500, 500);
+    const qint64 limit = 400'000; // far below what this noise takes at full quality
+    QString error;
+    const LimitedWrite jpeg = writeLimitedPicture(picture, dir.filePath("noise.jpg"), limit, &error);
+    ASSERT_FALSE(jpeg.path.isEmpty()) << error.toStdString();
+    EXPECT_LE(QFileInfo(jpeg.path).size(), limit);
+    EXPECT_GT(jpeg.quality, 1);
+    EXPECT_LT(jpeg.quality, 100);
+    EXPECT_GT(encodeJpeg(picture, jpeg.quality + 1).size(), limit); // the highest that fits
+    EXPECT_EQ(encodeJpeg(picture, jpeg.quality).size(), jpeg.bytes);
+
+    const LimitedWrite png = writeLimitedPicture(picture, dir.filePath("noise.png"), limit, &error);
+    EXPECT_TRUE(png.path.isEmpty());
+    EXPECT_TRUE(png.overLimit);
+    EXPECT_GT(png.bytes, limit);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("noise.png")));
+    EXPECT_TRUE(error.contains("JPEG")) << error.toStdString();
+
+    // Not even the lowest quality fits: nothing written, and said so.
+    const LimitedWrite tiny = writeLimitedPicture(picture, dir.filePath("tiny.jpg"), 1000, &error);
+    EXPECT_TRUE(tiny.path.isEmpty());
+    EXPECT_TRUE(tiny.overLimit);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("tiny.jpg")));
+}
+
+TEST_P(ProfilePages, ShippedStartingPointsOpenInTheirLayout)
+{
+    const ProfileLayout& layout = *findProfileLayout(GetParam().id);
+    for (const char* design : {"Sunset", "Bokeh", "Minimal"}) {
+        SCOPED_TRACE(design);
+        const QString path = sourceDir() + "/data/Templates/" + layout.displayName() + " " + design + ".cvt";
+        Document d;
+        OpenTemplate(d, path);
+        EXPECT_EQ(&d.layout(), &layout);
+        EXPECT_EQ(d.cover().size(), layout.coverSize);
+        EXPECT_EQ(d.AvatarImage.size(), layout.avatarSize());
+        bool text = false, social = false, qr = false;
+        for (int i = 0; i < d.layerCount(); ++i) {
+            text = text || d.entry(i).kind() == TextLayer;
+            social = social || d.DocumentLayers.layerName(i) == "Social";
+            qr = qr || qrCodeOf(d, i) != nullptr;
+        }
+        EXPECT_TRUE(text);
+        EXPECT_EQ(social, design == std::string("Bokeh"));
+        EXPECT_EQ(qr, design == std::string("Minimal"));
+    }
 }
