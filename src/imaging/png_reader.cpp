@@ -398,8 +398,10 @@ struct DecompressorFree {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// The image data inflated in one go into a buffer, then handed on row by row.
-void inflateAtOnce(const uint8_t* u, const std::vector<Span>& idat, size_t idatTotal, size_t rawSize, RowWriter& rows)
+// The image data inflated in one go into a buffer, then handed on row by row;
+// `progress` hears of the rows as their share of the image data.
+void inflateAtOnce(const uint8_t* u, const std::vector<Span>& idat, size_t idatTotal, size_t rawSize, RowWriter& rows,
+                   const Progress& progress)
 {
     std::unique_ptr<uint8_t[]> joined;
     const uint8_t* stream = u + idat[0].offset;
@@ -427,8 +429,14 @@ void inflateAtOnce(const uint8_t* u, const std::vector<Span>& idat, size_t idatT
     if (produced < rawSize)
         throw Refusal{QStringLiteral("the image data ends early")};
     joined.reset();
-    for (size_t at = 0; const size_t n = rows.nextRowBytes(); at += n)
+    size_t reported = 0;
+    for (size_t at = 0; const size_t n = rows.nextRowBytes(); at += n) {
         rows.take(raw.get() + at);
+        if (at + n - reported >= (size_t(1) << 18)) {
+            reported = at + n;
+            reportProgress(progress, qint64(double(reported) / double(rawSize) * double(idatTotal)), qint64(idatTotal));
+        }
+    }
 }
 
 struct InflateEnd {
@@ -631,7 +639,7 @@ PngDecodeResult decodePng(QByteArrayView data, const PngReadOptions& options)
         Bitmap picture = bitmapMappedAsWritten(int(h.width), int(h.height));
         RowWriter rows(h, picture, palette, haveKey, key);
         if (rawSize <= options.oneShotBytes) {
-            inflateAtOnce(u, idat, idatTotal, rawSize, rows);
+            inflateAtOnce(u, idat, idatTotal, rawSize, rows, options.progress);
             reportProgress(options.progress, qint64(idatTotal), qint64(idatTotal));
         } else
             inflateByRows(u, idat, idatTotal, rows, options.progress);
