@@ -134,6 +134,18 @@ Bitmap readWithQt(QByteArrayView data, const char* format, const QString& what, 
             *error = QStringLiteral("%1: the picture is too large (%2 x %3 pixels)").arg(what).arg(sz.width()).arg(sz.height());
         return {};
     }
+    // Qt's readers allocate the whole picture first: a size that no data of
+    // this length can fill (even the best packed, run-length or LZW) is
+    // refused before that.
+    if (sz.isValid() && qint64(sz.width()) * sz.height() * 4 > (qint64(16) << 20) + qint64(data.size()) * 16384) {
+        if (error)
+            *error = QStringLiteral("%1: the picture claims %2 x %3 pixels, far more than its %4 bytes can hold")
+                         .arg(what)
+                         .arg(sz.width())
+                         .arg(sz.height())
+                         .arg(data.size());
+        return {};
+    }
     QImage img;
     if (!reader.read(&img) || img.isNull()) {
         if (error)

@@ -97,7 +97,9 @@ JpegDecodeResult failed(const QString& problem)
 
 bool looksLikeJpeg(QByteArrayView data)
 {
-    return data.size() >= 3 && uint8_t(data[0]) == 0xFF && uint8_t(data[1]) == 0xD8 && uint8_t(data[2]) == 0xFF;
+    // The start-of-image marker; libjpeg skips any bytes between it and the
+    // next marker, so nothing more is asked of the start.
+    return data.size() >= 2 && uint8_t(data[0]) == 0xFF && uint8_t(data[1]) == 0xD8;
 }
 
 JpegDecodeResult decodeJpeg(QByteArrayView data, qint64 maxPixels, const Progress& progress)

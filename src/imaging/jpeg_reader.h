@@ -27,7 +27,7 @@ struct JpegDecodeResult {
 // answering false stops the decode with WorkCancelled.
 JpegDecodeResult decodeJpeg(QByteArrayView data, qint64 maxPixels = kMaxPicturePixels, const Progress& progress = {});
 
-// Whether the data starts as a JPEG does.
+// Whether the data starts as a JPEG does (its start-of-image marker).
 bool looksLikeJpeg(QByteArrayView data);
 
 } // namespace corvane

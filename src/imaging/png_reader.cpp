@@ -141,9 +141,11 @@ void unfilterRow(int filter, const uint8_t* in, const uint32_t* above, uint32_t*
 }
 
 // Rows of any kind: unfiltered byte by byte into `cur` (the row above, of the
-// same pass, in `prev`), with `bpp` the bytes a pixel takes (at least 1).
+// same pass, in `prev`, or zeros when `prev` is null), with `bpp` the bytes a
+// pixel takes (at least 1).
 void unfilterBytes(int filter, uint8_t* cur, const uint8_t* prev, size_t n, size_t bpp)
 {
+    const auto up = [prev](size_t i) { return prev ? int(prev[i]) : 0; };
     switch (filter) {
     case FilterNone:
         break;
@@ -152,17 +154,18 @@ void unfilterBytes(int filter, uint8_t* cur, const uint8_t* prev, size_t n, size
             cur[i] = uint8_t(cur[i] + cur[i - bpp]);
         break;
     case FilterUp:
-        for (size_t i = 0; i < n; ++i)
-            cur[i] = uint8_t(cur[i] + prev[i]);
+        if (prev)
+            for (size_t i = 0; i < n; ++i)
+                cur[i] = uint8_t(cur[i] + prev[i]);
         break;
     case FilterAverage:
         for (size_t i = 0; i < n; ++i)
-            cur[i] = uint8_t(cur[i] + (((i >= bpp ? cur[i - bpp] : 0) + prev[i]) >> 1));
+            cur[i] = uint8_t(cur[i] + (((i >= bpp ? cur[i - bpp] : 0) + up(i)) >> 1));
         break;
     default:
         for (size_t i = 0; i < n; ++i) {
-            const int a = i >= bpp ? cur[i - bpp] : 0, c = i >= bpp ? prev[i - bpp] : 0;
-            cur[i] = uint8_t(cur[i] + paethPredictor(a, prev[i], c));
+            const int a = i >= bpp ? cur[i - bpp] : 0, c = i >= bpp ? up(i - bpp) : 0;
+            cur[i] = uint8_t(cur[i] + paethPredictor(a, up(i), c));
         }
         break;
     }
@@ -241,10 +244,10 @@ public:
           m_fast(!header.interlaced && header.depth == 8 && (header.colour == 2 || header.colour == 6) && !hasKey)
     {
         m_bpp = std::max<size_t>(1, size_t(header.bitsPerPixel()) / 8);
-        if (!m_fast) {
-            const size_t n = header.rowBytes(header.width) + 8;
-            m_prev.assign(n, 0);
-        }
+        // Memory for the row above, touched only as rows are taken: a row
+        // may be long, and the data behind it short.
+        if (!m_fast)
+            m_prev = std::make_unique_for_overwrite<uint8_t[]>(header.rowBytes(header.width) + 8);
         for (m_pass = 0; m_pass < m_h.passes() && !passHasRows(); ++m_pass) {
         }
         startPass();
@@ -288,8 +291,7 @@ private:
         m_passWidth = m_h.interlaced ? m_h.passWidth(m_pass) : m_h.width;
         m_passRows = m_h.interlaced ? m_h.passHeight(m_pass) : m_h.height;
         m_rowBytes = m_h.rowBytes(m_passWidth);
-        if (!m_fast)
-            std::fill(m_prev.begin(), m_prev.end(), uint8_t(0));
+
     }
 
     // 8-bit true colour, with or without alpha, not interlaced: straight into
@@ -333,7 +335,7 @@ private:
 
     void takeAnyKind(int filter, uint8_t* in)
     {
-        unfilterBytes(filter, in, m_prev.data(), m_rowBytes, m_bpp);
+        unfilterBytes(filter, in, m_row == 0 ? nullptr : m_prev.get(), m_rowBytes, m_bpp);
         const int p = m_h.interlaced ? m_pass : 0;
         const uint32_t y = m_h.interlaced ? uint32_t(kPassY[p]) + m_row * uint32_t(kPassDy[p]) : m_row;
         const size_t x0 = m_h.interlaced ? size_t(kPassX[p]) : 0, dx = m_h.interlaced ? size_t(kPassDx[p]) : 1;
@@ -372,7 +374,7 @@ private:
             }
             break;
         }
-        std::memcpy(m_prev.data(), in, m_rowBytes);
+        std::memcpy(m_prev.get(), in, m_rowBytes);
     }
 
     const Header& m_h;
@@ -382,7 +384,7 @@ private:
     const std::array<uint16_t, 3> m_key;
     const bool m_fast;
     size_t m_bpp = 1;
-    std::vector<uint8_t> m_prev;
+    std::unique_ptr<uint8_t[]> m_prev;
     int m_pass = 0;
     uint32_t m_row = 0, m_passRows = 0, m_passWidth = 0;
     size_t m_rowBytes = 0;
@@ -396,8 +398,10 @@ struct DecompressorFree {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// The image data inflated in one go into a buffer, then handed on row by row.
-void inflateAtOnce(const uint8_t* u, const std::vector<Span>& idat, size_t idatTotal, size_t rawSize, RowWriter& rows)
+// The image data inflated in one go into a buffer, then handed on row by row;
+// `progress` hears of the rows as their share of the image data.
+void inflateAtOnce(const uint8_t* u, const std::vector<Span>& idat, size_t idatTotal, size_t rawSize, RowWriter& rows,
+                   const Progress& progress)
 {
     std::unique_ptr<uint8_t[]> joined;
     const uint8_t* stream = u + idat[0].offset;
@@ -425,8 +429,14 @@ void inflateAtOnce(const uint8_t* u, const std::vector<Span>& idat, size_t idatT
     if (produced < rawSize)
         throw Refusal{QStringLiteral("the image data ends early")};
     joined.reset();
-    for (size_t at = 0; const size_t n = rows.nextRowBytes(); at += n)
+    size_t reported = 0;
+    for (size_t at = 0; const size_t n = rows.nextRowBytes(); at += n) {
         rows.take(raw.get() + at);
+        if (at + n - reported >= (size_t(1) << 18)) {
+            reported = at + n;
+            reportProgress(progress, qint64(double(reported) / double(rawSize) * double(idatTotal)), qint64(idatTotal));
+        }
+    }
 }
 
 struct InflateEnd {
@@ -463,9 +473,12 @@ void inflateByRows(const uint8_t* u, const std::vector<Span>& idat, size_t idatT
             reportProgress(progress, qint64(done), qint64(idatTotal));
         }
     };
-    std::vector<uint8_t> row(rows.largestRowBytes() + 8);
+    // Touched only as far as rows are inflated into it.
+    const size_t largest = rows.largestRowBytes();
+    const std::unique_ptr<uint8_t[]> row = std::make_unique_for_overwrite<uint8_t[]>(largest + 8);
+    std::memset(row.get() + largest, 0, 8);
     while (const size_t n = rows.nextRowBytes()) {
-        zs.next_out = row.data();
+        zs.next_out = row.get();
         zs.avail_out = uInt(n);
         while (zs.avail_out > 0) {
             const bool more = feed();
@@ -480,7 +493,7 @@ void inflateByRows(const uint8_t* u, const std::vector<Span>& idat, size_t idatT
                 throw Refusal{QStringLiteral("the image data is damaged")};
             report();
         }
-        rows.take(row.data());
+        rows.take(row.get());
         produced += n;
     }
     // Every row is in: the stream must end here (checked by its check sum),
@@ -626,7 +639,7 @@ PngDecodeResult decodePng(QByteArrayView data, const PngReadOptions& options)
         Bitmap picture = bitmapMappedAsWritten(int(h.width), int(h.height));
         RowWriter rows(h, picture, palette, haveKey, key);
         if (rawSize <= options.oneShotBytes) {
-            inflateAtOnce(u, idat, idatTotal, rawSize, rows);
+            inflateAtOnce(u, idat, idatTotal, rawSize, rows, options.progress);
             reportProgress(options.progress, qint64(idatTotal), qint64(idatTotal));
         } else
             inflateByRows(u, idat, idatTotal, rows, options.progress);

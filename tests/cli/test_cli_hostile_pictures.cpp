@@ -97,6 +97,9 @@ TEST(HostilePictures, AreRefusedByEveryCommandWithTheFileAndTheReason)
         {"PNG cut short", good.left(good.size() - 20), {"avatar", "IN", "OUT"}, "the PNG picture cannot be read"},
         {"PNG with too few rows", png(64, 64, QByteArray(60 * 257, '\0')), {"compose", "OUT", "IN"},
          "the image data ends early"},
+        {"GIF claiming 20000 x 20000",
+         QByteArray("GIF89a\x20\x4E\x20\x4E\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\x20\x4E\x20\x4E\0\x02\x02\x44\x01\0;", 35),
+         {"compose", "OUT", "IN"}, "the picture claims 20000 x 20000 pixels, far more than its 35 bytes can hold"},
         {"a folder", {}, {"avatar", "DIR", "OUT"}, "this is a folder, not a picture file"},
     };
     for (const Case& c : cases) {
