@@ -31,6 +31,11 @@ inline QByteArray input(const uint8_t* data, size_t size)
     std::abort();
 }
 
+// The bytes with every PNG chunk's check sum made right, so that the fuzzer's
+// changes reach the decoders instead of stopping at the check sums. Data that
+// is not laid out in chunks (after the 8-byte signature) is left as it is.
+QByteArray withChunkChecksums(const QByteArray& bytes);
+
 // Largest picture the targets decode: the fuzzer's memory limit is far below
 // what the program allows, and a picture that big only costs time here.
 constexpr qint64 kFuzzPicturePixels = 4096LL * 4096LL;

@@ -6,14 +6,17 @@
 //   fuzz_make_corpus FUZZ_FOLDER     (writes FUZZ_FOLDER/corpus and FUZZ_FOLDER/regressions)
 #include "app/document.h"
 #include "app/template_io.h"
+#include "imaging/png_codec.h"
 #include "template/glvfs_pak.h"
 #include "template/png_member.h"
 #include "template/xml_tree.h"
+#include "tests/support/png_bytes.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QtEndian>
 
 #include <cstdio>
@@ -85,6 +88,152 @@ QByteArray infoXml(const QByteArray& version = "t")
     return writeXml(t);
 }
 
+// A PNG of the given kind written by hand: rows of samples from a small
+// alphabet (so that colour keys match some pixels), a palette of
+// `paletteSize` entries, a transparency chunk when `transparency` is not
+// empty.
+QByteArray pngOfKind(int w, int h, int depth, int colour, bool interlaced, int paletteSize, const QByteArray& transparency,
+                     int seed)
+{
+    const int channels = colour == 0 || colour == 3 ? 1 : colour == 4 ? 2 : colour == 2 ? 3 : 4;
+    const auto rowBytes = [&](int width) { return (width * channels * depth + 7) / 8; };
+    static const char alphabet[] = {0, char(0xFF), char(0x80), 0x12, 0x00, 0x34};
+    QByteArray raw;
+    int k = seed;
+    const auto rows = [&](int width, int height) {
+        for (int y = 0; y < height; ++y) {
+            raw += char((y + seed) % 5);
+            for (int i = 0; i < rowBytes(width); ++i)
+                raw += alphabet[(k = (k * 7 + 3) % 97) % 6];
+        }
+    };
+    if (!interlaced) {
+        rows(w, h);
+    } else {
+        static const int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
+        static const int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+        for (int p = 0; p < 7; ++p) {
+            const int pw = w > x0[p] ? (w - x0[p] + dx[p] - 1) / dx[p] : 0, ph = h > y0[p] ? (h - y0[p] + dy[p] - 1) / dy[p] : 0;
+            if (pw > 0)
+                rows(pw, ph);
+        }
+    }
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    png += test::chunk("IHDR", test::be32(quint32(w)) + test::be32(quint32(h)) + char(depth) + char(colour) + '\0' + '\0' +
+                                   char(interlaced ? 1 : 0));
+    if (paletteSize > 0) {
+        QByteArray palette;
+        for (int i = 0; i < paletteSize; ++i)
+            palette += QByteArray(1, char(i * 37)) + char(255 - i * 11) + char(i * 5 + seed);
+        png += test::chunk("PLTE", palette);
+    }
+    if (!transparency.isEmpty())
+        png += test::chunk("tRNS", transparency);
+    const QByteArray stream = qCompress(raw, 9).mid(4);
+    png += test::chunk("IDAT", stream.left(stream.size() / 2)) + test::chunk("IDAT", stream.mid(stream.size() / 2));
+    return png + test::chunk("IEND", {});
+}
+
+QByteArray jpegOf(const QImage& image, bool progressive, int quality = 90)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+// A JPEG whose frame header claims width x height, with the scan data of a
+// small noisy picture: far less data than the size claims.
+QByteArray jpegBomb(bool grey, int width, int height)
+{
+    QImage noise(64, 48, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    quint32 k = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            k = k * 1103515245u + 12345u;
+            noise.setPixel(x, y, grey ? (k >> 24) : (0xFF000000u | (k >> 8)));
+        }
+    QByteArray bytes = jpegOf(noise, false);
+    const qsizetype sof = bytes.indexOf("\xFF\xC0");
+    bytes[sof + 5] = char(height >> 8);
+    bytes[sof + 6] = char(height);
+    bytes[sof + 7] = char(width >> 8);
+    bytes[sof + 8] = char(width);
+    return bytes.left(bytes.size() - 2); // without its end marker
+}
+
+void pictureCorpus()
+{
+    // Every kind a PNG can take, plain and interlaced, with transparency.
+    int seed = 0;
+    for (bool interlaced : {false, true}) {
+        for (int depth : {1, 2, 4, 8, 16})
+            write(QStringLiteral("corpus/png_compare/grey%1%2.png").arg(depth).arg(interlaced ? "i" : ""),
+                  pngOfKind(13, 7, depth, 0, interlaced, 0, test::be32(depth == 16 ? 0x00FF : 0x0000).right(2), ++seed));
+        for (int depth : {8, 16})
+            write(QStringLiteral("corpus/png_compare/rgb%1%2.png").arg(depth).arg(interlaced ? "i" : ""),
+                  pngOfKind(11, 9, depth, 2, interlaced, 0, depth == 16 ? QByteArray("\xFF\xFF\xFF\xFF\0\0", 6)
+                                                                         : QByteArray("\0\xFF\0\xFF\0\x80", 6), ++seed));
+        for (int depth : {1, 2, 4, 8})
+            write(QStringLiteral("corpus/png_compare/palette%1%2.png").arg(depth).arg(interlaced ? "i" : ""),
+                  pngOfKind(9, 10, depth, 3, interlaced, depth == 1 ? 2 : 3, QByteArray("\x40\xFF", 2), ++seed));
+        for (int colour : {4, 6})
+            for (int depth : {8, 16})
+                write(QStringLiteral("corpus/png_compare/alpha%1-%2%3.png").arg(colour).arg(depth).arg(interlaced ? "i" : ""),
+                      pngOfKind(10, 6, depth, colour, interlaced, 0, {}, ++seed));
+    }
+    // Read wrong once: interlaced rows longer than the first pass's, 16-bit
+    // colour keys (compared before the reduction to 8 bits), indices past the
+    // palette (opaque black).
+    write("regressions/png_compare/interlaced-rgba16.png", pngOfKind(33, 17, 16, 6, true, 0, {}, 5));
+    write("regressions/png_compare/rgb16-key-interlaced.png",
+          pngOfKind(19, 13, 16, 2, true, 0, QByteArray("\xFF\xFF\xFF\xFF\0\0", 6), 6));
+    write("regressions/png_compare/index-past-palette.png", pngOfKind(9, 10, 2, 3, false, 3, QByteArray("\x40\xFF", 2), 7));
+
+    const QImage photo = picture(40, 30, 11, 150).image();
+    write("corpus/picture/written.png", encodePng(picture(20, 10, 12, 120)));
+    write("corpus/picture/palette-interlaced.png", pngOfKind(17, 9, 4, 3, true, 16, QByteArray("\x10\x20", 2), 3));
+    write("corpus/picture/rgb16-key.png", pngOfKind(9, 9, 16, 2, false, 0, QByteArray("\xFF\xFF\xFF\xFF\0\0", 6), 4));
+    write("corpus/picture/colour.jpg", jpegOf(photo.convertToFormat(QImage::Format_RGB32), false));
+    write("corpus/picture/grey.jpg", jpegOf(photo.convertToFormat(QImage::Format_Grayscale8), false));
+    write("corpus/picture/progressive.jpg", jpegOf(photo.convertToFormat(QImage::Format_RGB32), true, 60));
+    {
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        photo.convertToFormat(QImage::Format_RGB32).scaled(8, 6).save(&buffer, "bmp");
+        write("corpus/picture/small.bmp", bmp);
+    }
+
+    // The hostile picture files of the faults mended: a JPEG claiming
+    // 20000 x 20000 with 2 KB of data (colour and grey), a PNG claiming as
+    // much with 1 KB of image data, a PNG whose image data goes on far past
+    // the picture, and a text chunk claiming 1.8 GB.
+    write("regressions/picture/jpeg-bomb.jpg", jpegBomb(false, 20000, 20000));
+    write("regressions/picture/jpeg-bomb-grey.jpg", jpegBomb(true, 20000, 20000));
+    {
+        QByteArray bytes = jpegOf(photo.convertToFormat(QImage::Format_RGB32), true, 60);
+        const qsizetype sof = bytes.indexOf("\xFF\xC2");
+        bytes[sof + 5] = char(12000 >> 8);
+        bytes[sof + 6] = char(12000 & 0xFF);
+        bytes[sof + 7] = char(12000 >> 8);
+        bytes[sof + 8] = char(12000 & 0xFF);
+        write("regressions/picture/progressive-bomb.jpg", bytes);
+    }
+    write("regressions/picture/claims-20000.png",
+          QByteArray("\x89PNG\r\n\x1A\n", 8) +
+              test::chunk("IHDR", test::be32(20000) + test::be32(20000) + QByteArray("\x08\x06\0\0\0", 5)) +
+              test::chunk("IDAT", qCompress(QByteArray(1 << 20, '\0'), 9).mid(4)) + test::chunk("IEND", {}));
+    write("regressions/picture/endless-image-data.png",
+          QByteArray("\x89PNG\r\n\x1A\n", 8) +
+              test::chunk("IHDR", test::be32(64) + test::be32(64) + QByteArray("\x08\x06\0\0\0", 5)) +
+              test::chunk("IDAT", qCompress(QByteArray(64 << 20, '\0'), 9).mid(4)) + test::chunk("IEND", {}));
+}
+
 void corpus()
 {
     {   // A cover, a text layer with its settings, a hidden translucent layer, an avatar.
@@ -104,6 +253,12 @@ void corpus()
         d.DocumentLayers.setLayerOffset(0, {-20, 5});
         d.addLayer(picture(4, 4, 6), {1, 1}, 128, QStringLiteral("Caf\u00e9"), "Cafe", ImageLayer);
         saveTemplate(d, "accented");
+    }
+    {   // A template of another page: its "layout.xml" names it.
+        Document d(kXLayout);
+        d.setCover(picture(24, 8, 8));
+        d.setAvatar(picture(10, 10, 9));
+        saveTemplate(d, "x-layout");
     }
     {   // A Facebook template: "plus", a wide cover and an avatar.
         TemplatePackage p;
@@ -169,6 +324,7 @@ void regressions()
         const QByteArray lying = png.left(33) + QByteArray("\x6B\x49\xD2\x00", 4) + type +
                                  QByteArray("Comment\0\0x\x9c\x03\0\0\0\0\x01", 18) + png.right(12);
         write(QStringLiteral("regressions/png/%1-bomb.png").arg(QLatin1String(type)), lying);
+        write(QStringLiteral("regressions/picture/%1-bomb.png").arg(QLatin1String(type)), lying);
         if (QByteArrayView(type) == "zTXt") {
             // Eight layers with such pictures, each a little different (after
             // the end chunk), in a template of 2.6 KB.
@@ -237,6 +393,7 @@ int main(int argc, char** argv)
     }
     g_root = QString::fromLocal8Bit(argv[1]);
     corpus();
+    pictureCorpus();
     regressions();
     return 0;
 }

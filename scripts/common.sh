@@ -7,10 +7,13 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
 # libqrencode-dev encodes QR codes; libzxing-dev reads them back in the tests only;
 # libfftw3-dev does the blur's Fourier transforms; libdeflate-dev compresses and
-# inflates the PNG pictures of templates.
+# inflates the PNG pictures of templates, zlib1g-dev inflates large ones row by row;
+# libjpeg62-turbo-dev reads JPEG pictures; libpng-dev reads PNGs in the tests only,
+# against ours.
 CORVANE_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
                   qt6-webengine-dev libgtest-dev libbenchmark-dev fonts-dejavu-core
-                  libqrencode-dev libzxing-dev libfftw3-dev libdeflate-dev)
+                  libqrencode-dev libzxing-dev libfftw3-dev libdeflate-dev zlib1g-dev
+                  libjpeg62-turbo-dev libpng-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -131,16 +131,26 @@ void turnCover(Document& doc, Turn turn)
 
 void sliceAvatar(Document& doc)
 {
+    // What the mock-up shows in the avatar's place, at the avatar's size
+    // (a round layout shows the avatar smaller than its file).
     const QRect r = doc.layout().avatar;
-    doc.setAvatar(FlattenStack(doc.DocumentLayers, r));
+    const QSize size = doc.layout().avatarSize();
+    Bitmap slice = FlattenStack(doc.DocumentLayers, r);
+    if (slice.size() != size)
+        slice = resampleFine(slice, size);
+    doc.setAvatar(slice);
     doc.AvatarFromTemplate = false;
 }
 
 void avatarFromPicture(Document& doc, const Bitmap& window)
 {
     const QSize size = doc.layout().avatarSize();
-    // A window of another size is cut or padded with transparency to the avatar's.
-    doc.setAvatar(window.size() == size ? window : window.copy(QRect(QPoint(0, 0), size)));
+    // A window of another size is cut or padded with transparency to the
+    // avatar's; a square one for a round avatar is brought to its size.
+    if (window.size() != size && doc.layout().roundAvatar && window.width() == window.height() && !window.isEmpty())
+        doc.setAvatar(resampleFine(window, size));
+    else
+        doc.setAvatar(window.size() == size ? window : window.copy(QRect(QPoint(0, 0), size)));
     doc.AvatarFromTemplate = false;
 }
 

@@ -3,6 +3,7 @@
 #include "app/document_history.h"
 
 #include "imaging/mapped_bitmap.h"
+#include "imaging/round_avatar.h"
 #include "imaging/texture.h"
 
 #include <QPainter>
@@ -95,16 +96,17 @@ void paintRoundedRects(Bitmap& b, const QRectF& bounds, int radius, Paint&& pain
 } // namespace
 
 Document::Document(const ProfileLayout& layout)
-    : PreviewOverlay(layout.preview.width(), layout.preview.height()), m_layout(layout)
+    : PreviewOverlay(layout.preview.width(), layout.preview.height())
 {
+    Layout = &layout;
     DocumentLayers = LayeredBitmap(layout.preview.width(), layout.preview.height());
     TextSettingsTree.root = XmlElement("Corvane");
     LayersInfoTree.root = XmlElement("LayersInfo");
     makeOverlay();
 
-    Bitmap cover = zeroedBitmap(m_layout.coverSize, true);
-    cover.fill(m_layout.startCoverColor);
-    DocumentLayers.addLayer(cover, m_layout.coverPosition, 255, kCoverCaption);
+    Bitmap cover = zeroedBitmap(layout.coverSize, true);
+    cover.fill(layout.startCoverColor);
+    DocumentLayers.addLayer(cover, layout.coverPosition, 255, kCoverCaption);
     LayerEntries.push_back(LayerEntry{kCoverCaption, CoverLayer, true});
 }
 
@@ -125,33 +127,54 @@ bool Document::DocumentModified() const
 void Document::restoreState(const DocumentState& state)
 {
     static_cast<DocumentState&>(*this) = state;
+    if (Layout != m_overlayLayout)
+        shapeOverlay(); // the state was made for another page
     // The overlay refers to AvatarImage, which now holds other pixels.
     PreviewOverlay.layerBitmapForEdit(3);
-    PreviewOverlay.setLayerOffset(3, m_layout.avatar.topLeft());
+    PreviewOverlay.setLayerOffset(3, layout().avatar.topLeft());
 }
 
-void Document::makeOverlay()
+void Document::setLayout(const ProfileLayout& to)
 {
+    if (Layout == &to)
+        return;
+    Layout = &to;
+    removeAllLayers();
+    DocumentLayers = LayeredBitmap(to.preview.width(), to.preview.height());
+    makeOverlay();
+}
+
+void Document::shapeOverlay()
+{
+    const ProfileLayout& l = layout();
     // The overlay's own pictures are made when it is first drawn.
     CardOutline = Bitmap();
     PageBitmap = Bitmap();
     AvatarFrameBitmap = Bitmap();
+    AvatarShown = Bitmap();
     m_overlayDrawn = false;
-    AvatarImage = Bitmap(m_layout.avatarSize().width(), m_layout.avatarSize().height());
-    AvatarUnfiltered = AvatarImage.copy();
-    BlankCover = zeroedBitmap(m_layout.coverSize, false);
+    m_shownAvatarKey = -1;
+    BlankCover = zeroedBitmap(l.coverSize, false);
 
-    PreviewOverlay.clear();
+    PreviewOverlay = LayeredBitmap(l.preview.width(), l.preview.height());
     PreviewOverlay.addReferencedLayer(&CardOutline, QPoint(0, 0), 255);
     PreviewOverlay.addReferencedLayer(&PageBitmap, QPoint(0, 0), 255);
     PreviewOverlay.addReferencedLayer(&AvatarFrameBitmap, QPoint(0, 0), 255);
-    PreviewOverlay.addReferencedLayer(&AvatarImage, m_layout.avatar.topLeft(), 255);
+    PreviewOverlay.addReferencedLayer(l.roundAvatar ? &AvatarShown : &AvatarImage, l.avatar.topLeft(), 255);
+    m_overlayLayout = Layout;
+}
+
+void Document::makeOverlay()
+{
+    AvatarImage = Bitmap(layout().avatarSize().width(), layout().avatarSize().height());
+    AvatarUnfiltered = AvatarImage.copy();
+    shapeOverlay();
 }
 
 void Document::DrawPreviewOverlay()
 {
     m_overlayDrawn = false;
-    PreviewOverlay.setLayerOffset(3, m_layout.avatar.topLeft());
+    PreviewOverlay.setLayerOffset(3, layout().avatar.topLeft());
 }
 
 const LayeredBitmap& Document::overlay() const
@@ -159,6 +182,11 @@ const LayeredBitmap& Document::overlay() const
     if (!m_overlayDrawn) {
         drawOverlay();
         m_overlayDrawn = true;
+    }
+    if (layout().roundAvatar && m_shownAvatarKey != AvatarImage.image().cacheKey()) {
+        AvatarShown = RoundAvatar(AvatarImage, layout().avatar.size());
+        m_shownAvatarKey = AvatarImage.image().cacheKey();
+        PreviewOverlay.layerBitmapForEdit(3);
     }
     return PreviewOverlay;
 }
@@ -171,44 +199,66 @@ LayeredBitmap& Document::overlay()
 
 void Document::drawOverlay() const
 {
-    const QSize p = m_layout.preview;
+    const ProfileLayout& lay = layout();
+    const QSize p = lay.preview;
     // Shapes are given in pixel corners; a 1-pixel outline is centred on the edge.
     {
         Bitmap& b = PreviewOverlay.layerBitmapForEdit(0);
         b = zeroedBitmap(p, true); // its outline runs through every page
-        paintRoundedRects(b, QRectF(m_layout.card), m_layout.cardRadius, [&](QPainter& p) {
-            p.setPen(QPen(qcolor(m_layout.cardOutlineColor), 1.0));
+        paintRoundedRects(b, QRectF(lay.card), lay.cardRadius, [&](QPainter& p) {
+            p.setPen(QPen(qcolor(lay.cardOutlineColor), 1.0));
             p.setBrush(Qt::NoBrush);
-            p.drawPath(roundedRect(QRectF(m_layout.card), m_layout.cardRadius));
+            p.drawPath(roundedRect(QRectF(lay.card), lay.cardRadius));
         });
     }
     {
         Bitmap& b = PreviewOverlay.layerBitmapForEdit(1);
         b = zeroedBitmap(p, true);
-        b.fill(m_layout.pageColor);
-        const QRectF card(m_layout.card.x(), m_layout.card.y(), m_layout.card.width() - 1,
-                          m_layout.card.height() - 1);
-        paintRoundedRects(b, card, m_layout.cardRadius, [&](QPainter& p) {
+        b.fill(lay.pageColor);
+        const QRectF card(lay.card.x(), lay.card.y(), lay.card.width() - 1,
+                          lay.card.height() - 1);
+        paintRoundedRects(b, card, lay.cardRadius, [&](QPainter& p) {
             p.setPen(Qt::NoPen);
-            p.setBrush(qcolor(m_layout.cardBottomColor));
-            p.drawPath(roundedRect(card, m_layout.cardRadius));
+            p.setBrush(qcolor(lay.cardBottomColor));
+            p.drawPath(roundedRect(card, lay.cardRadius));
         });
-        clearRect(b, m_layout.headerWindow);
+        clearRect(b, lay.headerWindow);
     }
     {
         Bitmap& b = PreviewOverlay.layerBitmapForEdit(2);
-        b = zeroedBitmap(m_layout.coverSize, false);
-        paintRoundedRects(b, QRectF(m_layout.avatarFrame), m_layout.avatarFrameRadius, [&](QPainter& p) {
-            const QPainterPath frame = roundedRect(QRectF(m_layout.avatarFrame), m_layout.avatarFrameRadius);
-            p.setPen(QPen(qcolor(m_layout.avatarFrameOutline), 1.0));
+        if (lay.roundAvatar) {
+            // A ring of the frame's colour around the avatar's circle; it
+            // reaches a pixel under the avatar so no seam shows between them.
+            b = zeroedBitmap(p, false);
+            const QRectF outer(lay.avatarFrame);
+            const QRectF inner = QRectF(lay.avatar).adjusted(1, 1, -1, -1);
+            paintRoundedRects(b, outer, lay.avatarFrameRadius, [&](QPainter& p) {
+                QPainterPath ring;
+                ring.addEllipse(outer);
+                ring.addEllipse(inner);
+                p.setPen(Qt::NoPen);
+                p.fillPath(ring, qcolor(lay.avatarFrameFill));
+                if (lay.avatarFrameOutline.a != 0) {
+                    p.setPen(QPen(qcolor(lay.avatarFrameOutline), 1.0));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawEllipse(outer);
+                }
+            });
+            PreviewOverlay.setLayerOffset(3, lay.avatar.topLeft());
+            return;
+        }
+        b = zeroedBitmap(lay.coverSize, false);
+        paintRoundedRects(b, QRectF(lay.avatarFrame), lay.avatarFrameRadius, [&](QPainter& p) {
+            const QPainterPath frame = roundedRect(QRectF(lay.avatarFrame), lay.avatarFrameRadius);
+            p.setPen(QPen(qcolor(lay.avatarFrameOutline), 1.0));
             p.setBrush(Qt::NoBrush);
             p.drawPath(frame);
             p.setPen(Qt::NoPen);
-            p.fillPath(frame, qcolor(m_layout.avatarFrameFill));
+            p.fillPath(frame, qcolor(lay.avatarFrameFill));
         });
-        clearRect(b, m_layout.avatar);
+        clearRect(b, lay.avatar);
     }
-    PreviewOverlay.setLayerOffset(3, m_layout.avatar.topLeft());
+    PreviewOverlay.setLayerOffset(3, lay.avatar.topLeft());
 }
 
 // ---------------------------------------------------------------- layers and entries
@@ -270,7 +320,7 @@ void Document::setCover(const Bitmap& picture)
 void Document::clearCover()
 {
     DocumentLayers.replaceBitmap(0, BlankCover.copy());
-    DocumentLayers.setLayerOffset(0, m_layout.coverPosition);
+    DocumentLayers.setLayerOffset(0, layout().coverPosition);
 }
 
 void Document::setAvatar(const Bitmap& picture)
@@ -282,7 +332,7 @@ void Document::setAvatar(const Bitmap& picture)
 
 void Document::clearAvatar()
 {
-    const QSize s = m_layout.avatarSize();
+    const QSize s = layout().avatarSize();
     AvatarImage = Bitmap(s.width(), s.height());
     AvatarUnfiltered = Bitmap(s.width(), s.height());
     PreviewOverlay.layerBitmapForEdit(3);
@@ -320,7 +370,8 @@ XmlElement* Document::textSettings(const QString& layerName)
 
 void Document::newDocument(const Bitmap& picture)
 {
-    const QSize cs = m_layout.coverSize;
+    const ProfileLayout& lay = layout();
+    const QSize cs = lay.coverSize;
     const Bitmap cover = TiledBitmap(picture, cs.width(), cs.height());
 
     clearAvatar();
@@ -333,7 +384,7 @@ void Document::newDocument(const Bitmap& picture)
     TextSettingsTree.root.children.clear();
     QrCodes.clear();
 
-    DocumentLayers.addLayer(cover, m_layout.coverPosition, 255);
+    DocumentLayers.addLayer(cover, lay.coverPosition, 255);
     LayerEntries.push_back(LayerEntry{kCoverCaption, CoverLayer, true});
     DrawPreviewOverlay();
 }

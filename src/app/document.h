@@ -14,7 +14,9 @@
 //  - layer 0 is the cover photo and entry 0 is the cover entry ("Cover Photo",
 //    icon CoverLayer) whenever the document holds any layer;
 //  - PreviewOverlay holds exactly four layers referencing CardOutline,
-//    PageBitmap, AvatarFrameBitmap and AvatarImage.
+//    PageBitmap, AvatarFrameBitmap and AvatarImage (AvatarShown, the avatar
+//    resampled into its circle, for a layout with a round avatar);
+//  - DocumentLayers and PreviewOverlay are the layout's preview size.
 //
 // The design itself is the DocumentState this object is made of; every
 // change of it by a command goes through the document history (history()),
@@ -49,7 +51,8 @@ public:
     // The start-up state: an empty-looking document with a light grey cover
     // photo of the layout's cover size at the layout's cover position, the
     // entry "Cover Photo", a transparent avatar and an overlay drawn when it
-    // is first read.
+    // is first read. The layout must outlive the document (one of
+    // profileLayouts()).
     explicit Document(const ProfileLayout& layout = kTwitterLayout);
     ~Document();
     Document(const Document&) = delete;
@@ -66,7 +69,12 @@ public:
     // history is not at its clean step).
     bool DocumentModified() const;
 
-    const ProfileLayout& layout() const { return m_layout; }
+    const ProfileLayout& layout() const { return *Layout; }
+    // Gives an emptied document (no layers) another layout: the stack takes
+    // the layout's preview size, the overlay and the blank cover are made
+    // anew, and the avatar becomes transparent at the layout's avatar size.
+    // Nothing happens when the layout is the document's already.
+    void setLayout(const ProfileLayout& layout);
 
     // ------------------------------------------------------------ beside the state
     // The layer stack, the entries, the avatars, the text settings, names and
@@ -83,6 +91,7 @@ public:
     mutable Bitmap CardOutline;
     mutable Bitmap PageBitmap;
     mutable Bitmap AvatarFrameBitmap;
+    mutable Bitmap AvatarShown; // a round layout's avatar in its circle, made on reading
     // PreviewOverlay with its pictures drawn.
     const LayeredBitmap& overlay() const;
     LayeredBitmap& overlay();
@@ -156,13 +165,16 @@ public:
     StatusTexts coverStatus() const;
 
 private:
+    // The overlay's layers and the blank cover for the current layout.
+    void shapeOverlay();
     void makeOverlay();
     // Draws overlay layers 0 to 2 on new pictures.
     void drawOverlay() const;
 
-    ProfileLayout m_layout;
     std::unique_ptr<DocumentHistory> m_history;
     mutable bool m_overlayDrawn = false;
+    const ProfileLayout* m_overlayLayout = nullptr; // the layout the overlay was shaped for
+    mutable qint64 m_shownAvatarKey = -1;            // the AvatarImage AvatarShown was made from
 };
 
 // True when the picture has a pixel that is not fully transparent.

@@ -42,7 +42,7 @@ bool sameLayers(const LayeredBitmap& a, const LayeredBitmap& b)
 
 bool DocumentState::sameAs(const DocumentState& o) const
 {
-    return sameLayers(DocumentLayers, o.DocumentLayers) && LayerEntries == o.LayerEntries &&
+    return Layout == o.Layout && sameLayers(DocumentLayers, o.DocumentLayers) && LayerEntries == o.LayerEntries &&
            samePicture(AvatarImage, o.AvatarImage) && samePicture(AvatarUnfiltered, o.AvatarUnfiltered) &&
            TextSettingsTree == o.TextSettingsTree && QrCodes == o.QrCodes && DocumentTitle == o.DocumentTitle &&
            CoverFileName == o.CoverFileName && Caption == o.Caption && CoverFromTemplate == o.CoverFromTemplate &&

@@ -7,12 +7,17 @@
 // reference counts, and a picture is duplicated only when one side writes to
 // it. The document history keeps such copies to undo and redo.
 //
+// The profile layout is part of the value (a document converted to another
+// layout is undone like any change); it points at one of profileLayouts()
+// or another layout that outlives every copy.
+//
 // Not part of the value: the preview overlay (derived from the profile
 // layout), the open template package and the layers information of the last
 // open or save (kept beside it by the document).
 
 #include "designers/qr_code.h"
 #include "imaging/bitmap.h"
+#include "imaging/profile_layout.h"
 #include "imaging/layered_bitmap.h"
 #include "template/xml_tree.h"
 
@@ -50,6 +55,9 @@ inline const QString kNoCoverImage = QStringLiteral("No cover image");
 inline const QString kUntitledCoverImage = QStringLiteral("Untitled cover image");
 
 struct DocumentState {
+    // The page the document is designed for; every place and size below is
+    // in its pixels.
+    const ProfileLayout* Layout = &kTwitterLayout;
     // The layer stack (preview size); index 0 is the cover photo. Every layer
     // owns its picture.
     LayeredBitmap DocumentLayers;

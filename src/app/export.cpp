@@ -1,5 +1,7 @@
 #include "app/export.h"
 
+#include "imaging/round_avatar.h"
+
 namespace corvane {
 
 Bitmap exportedHeader(const Document& document)
@@ -7,15 +9,27 @@ Bitmap exportedHeader(const Document& document)
     return FlattenStack(document.DocumentLayers, document.layout().exportedHeader);
 }
 
-QString exportDocument(const Document& document, const QString& kind, const QString& path, QString* error)
+Bitmap roundAvatarPreview(const Document& document)
 {
-    if (kind == QLatin1String("Cover"))
-        return writeExportPicture(exportedHeader(document), path, error);
-    if (kind == QLatin1String("Avatar"))
-        return writeExportPicture(exportedAvatar(document), path, error);
-    if (error)
+    return RoundAvatar(document.AvatarImage, document.layout().avatarSize());
+}
+
+QString exportDocument(const Document& document, const QString& kind, const QString& path, QString* error,
+                       LimitedWrite* report)
+{
+    const ProfileLayout& layout = document.layout();
+    LimitedWrite written;
+    if (kind == kExportCover)
+        written = writeLimitedPicture(exportedHeader(document), path, layout.headerLimit, error);
+    else if (kind == kExportAvatar)
+        written = writeLimitedPicture(exportedAvatar(document), path, layout.avatarLimit, error);
+    else if (kind == kExportRoundAvatar)
+        written = writeLimitedPicture(roundAvatarPreview(document), path, 0, error);
+    else if (error)
         *error = QStringLiteral("unknown export kind \"%1\"").arg(kind);
-    return {};
+    if (report)
+        *report = written;
+    return written.path;
 }
 
 } // namespace corvane

@@ -23,8 +23,13 @@ void ZoneRedraw(const Document& document, Bitmap& surface, const LayeredBitmap* 
     }
     DrawStack(document.DocumentLayers, surface, 0, 0, clip);
     DrawStack(document.overlay(), surface, 0, 0, clip);
-    if (textOverlay)
-        DrawStack(*textOverlay, surface, 0, 0, clip);
+    // The designer's text only where a layer would be seen: what it shows is
+    // what its layer will show.
+    if (textOverlay) {
+        const QRect shown = (clip.isNull() ? surface.rect() : clip) & document.layout().headerWindow;
+        if (!shown.isEmpty())
+            DrawStack(*textOverlay, surface, 0, 0, shown);
+    }
 }
 
 QRect movedLayerArea(QSize size, QPoint from, QPoint to)

@@ -11,7 +11,8 @@ namespace corvane {
 
 // Composes the preview onto `surface` (made the layout's preview size when it
 // is not): the page colour, the document's visible layers, the preview
-// overlay, and last the text designer's overlay stack when one is given.
+// overlay, and last the text designer's overlay stack when one is given,
+// inside the header window only (where the document's layers are seen).
 // A clip that is not null limits the work to that rectangle (the rest of a
 // surface of the right size is left as it was).
 void ZoneRedraw(const Document& document, Bitmap& surface, const LayeredBitmap* textOverlay = nullptr,

@@ -32,6 +32,11 @@ constexpr QByteArrayView kCoverPhotoMember("Cover Photo.png");
 constexpr QByteArrayView kFacebookCoverMember("Cover.png");
 constexpr QByteArrayView kInfoMember("info.xml");
 constexpr QByteArrayView kLayersMember("layers.xml");
+// The page a template was designed for, when it is not the classic one. Older
+// readers ignore it; a template without it is a classic one.
+constexpr QByteArrayView kLayoutMember("layout.xml");
+// More than any layout description needs: a bigger member is refused unread.
+constexpr qsizetype kMaxLayoutMemberBytes = 64 * 1024;
 
 // The text settings tree as saved: its first "info" element replaced by a new
 // last child "info" holding "version" "t".
@@ -44,6 +49,35 @@ XmlDocument savedTextSettings(const XmlDocument& tree)
 }
 
 } // namespace
+
+QByteArray layoutXml(const ProfileLayout& layout)
+{
+    XmlDocument doc;
+    doc.root = XmlElement("Layout");
+    doc.root.addChild("ID", QByteArray(layout.id));
+    doc.root.addChild("Name", QByteArray(layout.name));
+    return writeXml(doc);
+}
+
+const ProfileLayout& readLayoutXml(QByteArrayView data, const QString& source)
+{
+    if (data.size() > kMaxLayoutMemberBytes)
+        throw TemplateError(QStringLiteral("%1: the layout description is too long (%2 bytes)")
+                                .arg(source)
+                                .arg(data.size()));
+    const XmlDocument doc = readXml(data, source);
+    if (!sameNameIgnoringCase(doc.root.name, "Layout"))
+        throw TemplateError(QStringLiteral("%1: the root element is not \"Layout\"").arg(source));
+    const std::optional<QByteArray> id = doc.root.childValue("ID");
+    if (!id)
+        throw TemplateError(QStringLiteral("%1: the layout has no \"ID\"").arg(source));
+    const QString name = QString::fromUtf8(*id);
+    const ProfileLayout* layout = name.isEmpty() ? nullptr : findProfileLayout(name);
+    if (!layout)
+        throw TemplateError(QStringLiteral("%1: the layout \"%2\" is not known to this version")
+                                .arg(source, name.left(64)));
+    return *layout;
+}
 
 XmlDocument layersInfoTree(const Document& d)
 {
@@ -92,41 +126,84 @@ struct SavedTemplate {
     XmlDocument layersInfo;
 };
 
-SavedTemplate buildTemplate(const Document& d, const Progress& progress = {})
+// How far a save has come: every member made is one visible step (while
+// there are fewer than a hundred) plus the bytes it is made from (a
+// picture's raw pixels), and writing the file its bytes, guessed until the
+// package is made.
+struct SaveMeter {
+    Progress progress;
+    qint64 done = 0, total = 0;
+    qint64 step = 0;
+
+    void add(qint64 bytes)
+    {
+        done += step + bytes;
+        reportProgress(progress, done, std::max(done, total));
+    }
+    // Plans `members` steps, the bytes they are made from and the guess of
+    // the file's bytes.
+    void plan(int members, qint64 bytes, qint64 fileBytes)
+    {
+        const qint64 weight = bytes + fileBytes;
+        step = members < 100 ? weight / (100 - members) + 1 : 0; // each step moves the percentage
+        total = done + members * step + weight;
+        reportProgress(progress, done, total);
+    }
+};
+
+qint64 rawBytes(const Bitmap& b) { return qint64(b.width()) * b.height() * qint64(sizeof(Pixel)); }
+
+SavedTemplate buildTemplate(const Document& d, SaveMeter* meter = nullptr)
 {
     SavedTemplate out;
     out.textSettings = savedTextSettings(d.TextSettingsTree);
     out.layersInfo = layersInfoTree(d);
     const QrCodeLayers qrCodes = savedQrCodes(d);
+    const bool progress = meter && meter->progress;
 
     // Which members there will be, for the progress: the avatar's, one per
-    // layer, the two XML documents and the QR settings.
+    // layer, the two XML documents and the QR settings, each weighing the
+    // bytes it is made from.
     const bool avatarAsMade = hasVisiblePixel(d.AvatarUnfiltered);
     const bool avatar = avatarAsMade || hasVisiblePixel(d.AvatarImage);
     const bool avatarShown = avatarAsMade && !(d.AvatarImage == d.AvatarUnfiltered);
     const int n = d.layerCount();
-    const qint64 steps = int(avatar) + int(avatarShown) + n + 2 + int(!qrCodes.empty()) + 1; // + writing
-    qint64 done = 0;
-    const auto added = [&] { reportProgress(progress, ++done, steps); };
-    reportProgress(progress, 0, steps);
+    const QByteArray info = writeXml(out.textSettings), layers = writeXml(out.layersInfo);
+    const QByteArray qrBytes = qrCodes.empty() ? QByteArray() : writeQrCodes(qrCodes);
+    const bool hasLayout = &d.layout() != &kTwitterLayout;
+    const QByteArray layoutBytes = hasLayout ? layoutXml(d.layout()) : QByteArray();
+    std::vector<int> encodedAs(static_cast<size_t>(n)); // the first layer with the same pixels
+    std::unordered_map<qint64, int> firstWithPixels;
+    for (int i = 0; i < n; ++i)
+        encodedAs[size_t(i)] = firstWithPixels.emplace(d.DocumentLayers.layerBitmap(i).image().cacheKey(), i).first->second;
+    const auto layerWork = [&](int i) { return encodedAs[size_t(i)] == i ? rawBytes(d.DocumentLayers.layerBitmap(i)) : 0; };
+    if (meter) {
+        qint64 work = (avatar ? rawBytes(avatarAsMade ? d.AvatarUnfiltered : d.AvatarImage) : 0) +
+                      (avatarShown ? rawBytes(d.AvatarImage) : 0) + info.size() + layers.size() + qrBytes.size() + layoutBytes.size();
+        for (int i = 0; i < n; ++i)
+            work += layerWork(i);
+        // Pictures rarely pack to more than three quarters of their raw bytes.
+        meter->plan(int(avatar) + int(avatarShown) + n + 2 + int(!qrCodes.empty()) + int(hasLayout), work, work * 3 / 4 + 1);
+    }
+    const auto added = [&](qint64 bytes) {
+        if (meter)
+            meter->add(bytes);
+    };
 
     if (avatar) {
-        out.package.addMember(kAvatarMember, encodePngMember(avatarAsMade ? d.AvatarUnfiltered : d.AvatarImage));
-        added();
+        const Bitmap& a = avatarAsMade ? d.AvatarUnfiltered : d.AvatarImage;
+        out.package.addMember(kAvatarMember, encodePngMember(a));
+        added(rawBytes(a));
     }
     if (avatarShown) {
         out.package.addMember(kAvatarShownMember, encodePngMember(d.AvatarImage));
-        added();
+        added(rawBytes(d.AvatarImage));
     }
 
     // Layers are encoded side by side, each picture once however many layers
     // share it; the members are added in layer order, so the file does not
     // depend on the number of threads. With a progress, layers go in groups
     // as large as the worker pool, and each member is reported as it is added.
-    std::vector<int> encodedAs(static_cast<size_t>(n)); // the first layer with the same pixels
-    std::unordered_map<qint64, int> firstWithPixels;
-    for (int i = 0; i < n; ++i)
-        encodedAs[size_t(i)] = firstWithPixels.emplace(d.DocumentLayers.layerBitmap(i).image().cacheKey(), i).first->second;
     std::vector<QByteArray> pictures(static_cast<size_t>(n));
     std::vector<std::optional<TemplateError>> errors(static_cast<size_t>(n));
     const int group = progress ? std::max(1, parallelThreads()) : std::max(1, n);
@@ -150,18 +227,23 @@ SavedTemplate buildTemplate(const Document& d, const Progress& progress = {})
                                         .arg(d.DocumentLayers.layerName(i), errors[size_t(e)]->message()));
             const QByteArray member = d.DocumentLayers.layerName(i).toUtf8() + ".png";
             out.package.addMember(QByteArrayView(member), pictures[size_t(e)]);
-            added();
+            added(layerWork(i));
         }
     }
-    out.package.addMember(kInfoMember, writeXml(out.textSettings));
-    added();
-    out.package.addMember(kLayersMember, writeXml(out.layersInfo));
-    added();
+    out.package.addMember(kInfoMember, info);
+    added(info.size());
+    out.package.addMember(kLayersMember, layers);
+    added(layers.size());
     // QR settings only when the document has QR layers: other templates stay
     // exactly as they were, and older readers skip the member.
     if (!qrCodes.empty()) {
-        out.package.addMember(QByteArrayView(kQrCodesMember), writeQrCodes(qrCodes));
-        added();
+        out.package.addMember(QByteArrayView(kQrCodesMember), qrBytes);
+        added(qrBytes.size());
+    }
+    // Likewise the layout: classic templates have no such member.
+    if (hasLayout) {
+        out.package.addMember(kLayoutMember, layoutBytes);
+        added(layoutBytes.size());
     }
     return out;
 }
@@ -231,25 +313,25 @@ public:
                      .arg(QString::number((m_decodedBytes + bytes + (1 << 20) - 1) >> 20),
                           QString::number(m_budget >> 20), kPictureBudgetKey));
         m_decodedBytes += bytes;
-        // With a progress, pictures go in groups as large as the worker pool,
-        // each one reported when its group is done.
-        const size_t group = m_progress ? size_t(std::max(1, parallelThreads())) : std::max<size_t>(1, fresh.size());
-        for (size_t first = 0; first < fresh.size(); first += group) {
-            const size_t last = std::min(fresh.size(), first + group);
-            std::vector<PngMemberSource> sources;
-            sources.reserve(last - first);
-            for (size_t i = first; i < last; ++i)
-                sources.push_back({m_package.memberView(fresh[i]), memberLabel(m_package.entry(fresh[i]).name)});
-            std::vector<Bitmap> decoded = decodePngMembers(sources);
-            for (size_t i = first; i < last; ++i) {
-                m_pictures.emplace(fresh[i], std::move(decoded[i - first]));
-                ++m_stepsDone;
-                reportProgress(m_progress, m_stepsDone, std::max(m_steps, m_stepsDone));
-            }
+        // With a progress, the bytes of the members consumed are reported
+        // while they are decoded, and the decodes stop at once on Cancel.
+        std::vector<PngMemberSource> sources;
+        sources.reserve(fresh.size());
+        for (int p : fresh)
+            sources.push_back({m_package.memberView(p), memberLabel(m_package.entry(p).name)});
+        const qint64 before = m_stepsDone;
+        Progress progress;
+        if (m_progress)
+            progress = [&](qint64 done, qint64) { return m_progress(before + done, std::max(m_steps, before + done)); };
+        std::vector<Bitmap> decoded = decodePngMembers(sources, progress);
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            m_pictures.emplace(fresh[i], std::move(decoded[i]));
+            m_stepsDone += sources[i].data.size();
         }
+        reportProgress(m_progress, m_stepsDone, std::max(m_steps, m_stepsDone));
     }
 
-    // The progress of decoding: one step per picture, `steps` in all.
+    // The progress of decoding: the bytes of the pictures' members, `steps` in all.
     void setProgress(const Progress& progress, qint64 steps)
     {
         m_progress = progress;
@@ -259,14 +341,17 @@ public:
     // The end of decoding: every step done.
     void finishProgress() { reportProgress(m_progress, m_steps, m_steps); }
 
-    // The number of distinct pictures among these members.
-    qint64 distinctPictures(const std::vector<int>& members)
+    // The bytes of the distinct pictures among these members.
+    qint64 distinctPictureBytes(const std::vector<int>& members)
     {
         std::vector<int> seen;
+        qint64 bytes = 0;
         for (int m : members)
-            if (const int p = pictureOf(m); std::find(seen.begin(), seen.end(), p) == seen.end())
+            if (const int p = pictureOf(m); std::find(seen.begin(), seen.end(), p) == seen.end()) {
                 seen.push_back(p);
-        return qint64(seen.size());
+                bytes += m_package.memberView(p).size();
+            }
+        return bytes;
     }
 
     // The picture of a member given to decode.
@@ -392,8 +477,17 @@ void SaveTemplate(Document& document, const QString& fileName, const Progress& p
 {
     SavedTemplate t;
     try {
-        t = buildTemplate(document, progress);
-        t.package.save(fileName);
+        SaveMeter meter{progress};
+        t = buildTemplate(document, &meter);
+        // Writing goes from where making the members left the progress to
+        // the end, with the bytes written.
+        const double made = meter.total > 0 ? double(meter.done) / double(meter.total) : 0;
+        constexpr qint64 kWhole = 1000000;
+        t.package.save(fileName, progress ? Progress([&](qint64 written, qint64 size) {
+            reportProgress(progress, qint64(kWhole * (made + (1 - made) * double(written) / double(size))), kWhole);
+            return true;
+        })
+                                          : Progress());
         // The file is in place: from here on the save is not stopped.
         if (progress)
             progress(1, 1);
@@ -465,6 +559,9 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
     TemplateReader reader(package, fileName, pictureBudget);
     TemplateOpened result;
 
+    const ProfileLayout* layout = &kTwitterLayout;
+    if (const int i = package.indexOf(kLayoutMember); i >= 0)
+        layout = &readLayoutXml(package.memberView(i), reader.memberLabel(kLayoutMember));
     XmlDocument textSettings = reader.xml(kInfoMember);
     std::optional<XmlDocument> layersInfo;
     std::vector<LayerRecord> layers;
@@ -477,9 +574,10 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
             members.push_back(r.member);
     }
     if (progress) {
-        qint64 steps = reader.distinctPictures(members);
+        qint64 steps = reader.distinctPictureBytes(members);
         for (QByteArrayView name : {kAvatarMember, kAvatarShownMember, kFacebookCoverMember})
-            steps += package.hasMember(name) ? 1 : 0;
+            if (const int i = package.indexOf(name); i >= 0)
+                steps += package.memberView(i).size();
         reader.setProgress(progress, steps);
     }
     if (layersInfo) {
@@ -507,8 +605,7 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
     if (result.converted) {
         facebookCover = reader.optionalPicture(kFacebookCoverMember);
         if (avatar)
-            avatar = ResampleMitchell(*avatar, document.layout().avatarSize().width(),
-                                      document.layout().avatarSize().height());
+            avatar = ResampleMitchell(*avatar, layout->avatarSize().width(), layout->avatarSize().height());
     }
     const bool hasCoverPhoto = package.hasMember(kCoverPhotoMember);
     std::vector<Bitmap> pictures;
@@ -524,6 +621,7 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
         layers.empty() ? QString() : QString::fromUtf8(package.entry(layers.front().member).name);
     document.Package.SetCurrent(fileName, std::move(package));
     document.removeAllLayers();
+    document.setLayout(*layout);
     document.TextSettingsTree = std::move(textSettings);
     document.QrCodes = std::move(qrCodes);
     if (layersInfo) {

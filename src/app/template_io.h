@@ -6,7 +6,8 @@
 // avatar), one PNG per layer named after the layer, "info.xml" (the text
 // settings tree) and "layers.xml" (positions, opacity, visibility, kind and
 // caption of every layer), then "qrcodes.xml" (the settings of the QR layers)
-// when the document has QR layers. ".cvt" files are written; ".cvt" and the older
+// when the document has QR layers, and "layout.xml" (the page it was designed
+// for) when that is not the classic Twitter page. ".cvt" files are written; ".cvt" and the older
 // ".cvl" files are read alike. Templates made for the wide Facebook cover
 // ("version" "plus") are converted to the profile layout when the user agrees.
 
@@ -53,6 +54,12 @@ XmlDocument layersInfoTree(const Document& document);
 // The package bytes SaveTemplate would write, without touching the document
 // or the disk.
 QByteArray templateBytes(const Document& document);
+
+// "layout.xml": the layout's ID and name. Reading it checks its length and
+// gives the layout it names; an unknown or missing ID is a TemplateError
+// naming `source`.
+QByteArray layoutXml(const ProfileLayout& layout);
+const ProfileLayout& readLayoutXml(QByteArrayView data, const QString& source);
 
 // What an open found, for the window to enable its commands.
 struct TemplateOpened {

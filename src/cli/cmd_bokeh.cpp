@@ -1,6 +1,7 @@
 // corvane-cli bokeh and polka: the generators' pictures from the command line.
 #include "imaging/profile_layout.h"
 #include "cli/cli.h"
+#include "cli/layout_option.h"
 
 #include "imaging/bokeh.h"
 #include "imaging/polka.h"
@@ -63,15 +64,16 @@ int bokeh(const QStringList& args, Io& io)
         throw UsageError(QStringLiteral("bokeh needs a kind: white, color or custom"));
     const QString kind = args.first();
     ArgReader r(args.mid(1));
+    const QSize cover = takeLayout(r).coverSize;
     RandomGenerator random = takeRandom(r);
     if (kind == QLatin1String("white")) {
         const QString out = takeOutput(r, "bokeh white");
-        writePicture(WhiteBokeh(random, kTwitterLayout.coverSize), out, io);
+        writePicture(WhiteBokeh(random, cover), out, io);
         return kExitOk;
     }
     if (kind == QLatin1String("color")) {
         const QString out = takeOutput(r, "bokeh color");
-        writePicture(RandomColorBokeh(random, kTwitterLayout.coverSize), out, io);
+        writePicture(RandomColorBokeh(random, cover), out, io);
         return kExitOk;
     }
     if (kind != QLatin1String("custom"))
@@ -100,13 +102,14 @@ int bokeh(const QStringList& args, Io& io)
     // Drawn as the parameters dialog does on confirmation: angle, then blur.
     s.angle = angle ? *angle : random.below(361);
     s.blurRadius = blur ? *blur : random.below(61);
-    writePicture(ScatterBokeh(kTwitterLayout.coverSize.width(), kTwitterLayout.coverSize.height(), s, random), out, io);
+    writePicture(ScatterBokeh(cover.width(), cover.height(), s, random), out, io);
     return kExitOk;
 }
 
 int polka(const QStringList& args, Io& io)
 {
     ArgReader r(args);
+    const QSize cover = takeLayout(r).coverSize;
     std::vector<Pixel> colors{Pixel(178, 0, 255), Pixel(87, 0, 127)};
     if (const auto list = r.takeOption(QStringLiteral("--colors"))) {
         colors.clear();
@@ -118,18 +121,18 @@ int polka(const QStringList& args, Io& io)
     const int size = optionInt(r, "--size", 4, 50, 25);
     const int spacing = optionInt(r, "--spacing", 0, 40, 0);
     const QString out = takeOutput(r, "polka");
-    writePicture(PolkaPattern(colors, size, spacing, kTwitterLayout.coverSize.width(), kTwitterLayout.coverSize.height()), out, io);
+    writePicture(PolkaPattern(colors, size, spacing, cover.width(), cover.height()), out, io);
     return kExitOk;
 }
 
 const Registrar regBokeh("bokeh",
                          "bokeh white|color|custom [--seed N] [--shape circles|squares] [--count N] [--min-size A] "
                          "[--max-size B] [--outline RRGGBB|random] [--fill RRGGBB|random] [--outline-width W] "
-                         "[--min-alpha A] [--max-alpha B] [--angle DEG|random] [--blur R|random] OUT",
+                         "[--min-alpha A] [--max-alpha B] [--angle DEG|random] [--blur R|random] [--layout classic|x|linkedin] OUT",
                          &bokeh,
-    "A bokeh picture of the cover's size: white, in random colours, or drawn with the given settings.");
-const Registrar regPolka("polka", "polka [--colors RRGGBB,...] [--size S] [--spacing P] OUT", &polka,
-    "A polka-dot pattern of the cover's size.");
+    "A bokeh picture of the layout's cover size: white, in random colours, or drawn with the given settings.");
+const Registrar regPolka("polka", "polka [--colors RRGGBB,...] [--size S] [--spacing P] [--layout classic|x|linkedin] OUT", &polka,
+    "A polka-dot pattern of the layout's cover size.");
 
 } // namespace
 

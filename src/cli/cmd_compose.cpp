@@ -1,6 +1,7 @@
 // corvane-cli compose, gamma and sample: the composition core from the command line,
 // and a sample template rendered headless.
 #include "cli/cli.h"
+#include "cli/layout_option.h"
 
 #include "app/document.h"
 #include "app/export.h"
@@ -10,12 +11,15 @@
 #include "imaging/bitmap.h"
 #include "imaging/gamma.h"
 #include "imaging/layered_bitmap.h"
+#include "imaging/picture_ops.h"
 #include "imaging/picture_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QRadialGradient>
+
+#include <cmath>
 
 namespace corvane::cli {
 
@@ -106,20 +110,26 @@ int printGamma(const QStringList& args, Io& io)
 // A sample document drawn by code: a sky gradient as the cover photo, a sun,
 // a half-transparent band and a few soft discs, with an avatar cut from the
 // header. It is saved as OUTDIR/sample.cvt, opened again from there and its
-// header, avatar and mock-up preview are written beside it.
+// header, avatar and mock-up preview are written beside it. With another
+// layout the same scene is drawn at that header's scale.
 int sample(const QStringList& args, Io& io)
 {
-    const QStringList pos = ArgReader(args).positionals();
+    ArgReader r(args);
+    const ProfileLayout& chosen = takeLayout(r);
+    const QStringList pos = r.positionals();
     if (pos.size() != 1)
         throw UsageError(QStringLiteral("an output folder is needed"));
     if (!QDir().mkpath(pos.first()))
         throw Failure(QStringLiteral("\"%1\": the folder cannot be created").arg(pos.first()));
     const QDir outDir(pos.first());
 
-    Document doc;
+    Document doc(chosen);
     const ProfileLayout& layout = doc.layout();
     const QSize header = layout.coverSize;
     const QPoint at = layout.coverPosition;
+    // The scene is laid out for a 520 pixel wide header.
+    const double f = header.width() / 520.0;
+    const auto s = [f](int v) { return int(std::lround(v * f)); };
     Bitmap sky(header.width(), header.height());
     {
         QPainter p(&sky.image());
@@ -129,44 +139,47 @@ int sample(const QStringList& args, Io& io)
         p.fillRect(sky.image().rect(), g);
     }
     doc.setCover(sky);
-    Bitmap sun(160, 160);
+    Bitmap sun(s(160), s(160));
     {
         QPainter p(&sun.image());
         p.setRenderHint(QPainter::Antialiasing);
-        QRadialGradient g(80, 80, 80);
+        QRadialGradient g(s(80), s(80), s(80));
         g.setColorAt(0, QColor(255, 250, 200, 255));
         g.setColorAt(0.5, QColor(255, 220, 120, 200));
         g.setColorAt(1, QColor(255, 200, 100, 0));
         p.setPen(Qt::NoPen);
         p.setBrush(g);
-        p.drawEllipse(0, 0, 160, 160);
+        p.drawEllipse(0, 0, s(160), s(160));
     }
-    doc.addLayer(sun, QPoint(300, 40), 255, QStringLiteral("Sun"), QStringLiteral("Sun"), ImageLayer);
-    doc.addLayer(Bitmap(header.width(), 60, Pixel(20, 30, 40, 140)), at + QPoint(0, header.height() - 60), 200, QStringLiteral("Band"),
-                 QStringLiteral("Band"), ImageLayer);
+    doc.addLayer(sun, at + QPoint(s(300 - 16), s(40 - 21)), 255, QStringLiteral("Sun"), QStringLiteral("Sun"), ImageLayer);
+    doc.addLayer(Bitmap(header.width(), s(60), Pixel(20, 30, 40, 140)), at + QPoint(0, header.height() - s(60)), 200,
+                 QStringLiteral("Band"), QStringLiteral("Band"), ImageLayer);
     Bitmap discs(header.width(), header.height());
     {
         QPainter p(&discs.image());
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         const int spots[][3] = {{40, 60, 18}, {110, 150, 26}, {190, 40, 12}, {420, 190, 22}, {470, 70, 16}};
-        for (const auto& s : spots) {
-            QRadialGradient g(s[0], s[1], s[2]);
+        for (const auto& spot : spots) {
+            QRadialGradient g(s(spot[0]), s(spot[1]), s(spot[2]));
             g.setColorAt(0, QColor(255, 255, 255, 150));
             g.setColorAt(1, QColor(255, 255, 255, 0));
             p.setBrush(g);
-            p.drawEllipse(QPoint(s[0], s[1]), s[2], s[2]);
+            p.drawEllipse(QPoint(s(spot[0]), s(spot[1])), s(spot[2]), s(spot[2]));
         }
     }
     doc.addLayer(discs, at, 255, QStringLiteral("Bokeh"), QStringLiteral("Bokeh"), ImageLayer);
     // The avatar: a disc with a ring, cut from the header behind it.
     Bitmap avatar = doc.flatten().copy(doc.layout().avatar);
+    if (avatar.size() != layout.avatarSize())
+        avatar = resampleFine(avatar, layout.avatarSize());
     {
+        const double a = layout.avatarSize().width() / 73.0;
         QPainter p(&avatar.image());
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255), 4));
+        p.setPen(QPen(QColor(255, 255, 255), 4 * a));
         p.setBrush(QColor(40, 120, 200));
-        p.drawEllipse(QRectF(10.5, 10.5, 52, 52));
+        p.drawEllipse(QRectF(10.5 * a, 10.5 * a, 52 * a, 52 * a));
     }
     doc.setAvatar(avatar);
 
@@ -203,7 +216,7 @@ const Registrar regCompose("compose", "compose OUT.png [--size WxH] [--draw] FIL
     "Composes picture files as layers (placed, with opacity and blend mode) into one picture.");
 const Registrar regGamma("gamma", "gamma", &printGamma,
     "Prints the gamma tables the blend modes use, one number a line.");
-const Registrar regSample("sample", "sample OUTDIR", &sample,
+const Registrar regSample("sample", "sample OUTDIR [--layout classic|x|linkedin]", &sample,
     "Draws a sample document, saves it as OUTDIR/sample.cvt and renders it from there.");
 
 } // namespace

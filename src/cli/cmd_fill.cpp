@@ -1,6 +1,7 @@
 // corvane-cli fill: gradients, double gradients and tiled textures as the
 // new-template dialog makes them.
 #include "cli/cli.h"
+#include "cli/layout_option.h"
 
 #include "imaging/bitmap.h"
 #include "imaging/gradient.h"
@@ -14,9 +15,12 @@ namespace {
 
 QSize takeSize(ArgReader& r)
 {
+    const ProfileLayout* layout = takeLayoutOption(r);
     const auto text = r.takeOption(QStringLiteral("--size"));
+    if (!text && layout)
+        return layout->coverSize; // the header of that page
     if (!text)
-        throw UsageError(QStringLiteral("--size WxH is needed"));
+        throw UsageError(QStringLiteral("--size WxH or --layout is needed"));
     const QSize size = parseSize(*text);
     if (qint64(size.width()) * size.height() > kMaxPicturePixels)
         throw UsageError(QStringLiteral("--size: %1 is too large").arg(*text));
@@ -114,10 +118,10 @@ int fill(const QStringList& args, Io& io)
 
 const Registrar regFill(
     "fill",
-    "fill gradient --style N --start RRGGBB --end RRGGBB [--sine] --size WxH OUT\n"
+    "fill gradient --style N --start RRGGBB --end RRGGBB [--sine] --size WxH|--layout classic|x|linkedin OUT\n"
     "  corvane-cli fill double [--gs1 RRGGBB] [--ge1 RRGGBB] [--gs2 RRGGBB] [--ge2 RRGGBB] [--percent P]"
-    " [--ppos V|H] [--spos V|H] [--direction V|H] --size WxH OUT\n"
-    "  corvane-cli fill texture NAME|FILE --size WxH OUT",
+    " [--ppos V|H] [--spos V|H] [--direction V|H] --size WxH|--layout classic|x|linkedin OUT\n"
+    "  corvane-cli fill texture NAME|FILE --size WxH|--layout classic|x|linkedin OUT",
     &fill,
     "A gradient, double gradient or tiled texture picture, as the new-template dialog makes it.");
 

@@ -20,20 +20,36 @@ namespace {
 
 const char* const kUsage = "pak list PACKAGE | pak extract PACKAGE FOLDER [MEMBER]... | pak add PACKAGE FILE...";
 
-// A member name for messages: quoted, and with bytes from 80 hex up written
-// "\xHH" when it is not UTF-8 text.
+// A byte that a file name or a line of output should not hold as it is: a
+// control character (below 20 hex, or 7F).
+bool isControl(char c)
+{
+    return uint8_t(c) < 0x20 || uint8_t(c) == 0x7F;
+}
+
+// Whether the name can be written as it is: UTF-8 text without control characters.
+bool isPlainText(const QByteArray& name)
+{
+    return QByteArrayView(name).isValidUtf8() && std::none_of(name.begin(), name.end(), isControl);
+}
+
+// The name quoted for output, with control characters, and bytes from 80 hex
+// up when the name is not UTF-8, written as "\xNN".
 QString shown(const QByteArray& name)
 {
-    if (QByteArrayView(name).isValidUtf8())
-        return QStringLiteral("\"%1\"").arg(QString::fromUtf8(name));
+    const bool utf8 = QByteArrayView(name).isValidUtf8();
     QString text;
+    QByteArray run;
     for (char c : name) {
-        if (uint8_t(c) >= 0x80)
-            text += QStringLiteral("\\x") + QString::number(uint8_t(c), 16).toUpper();
-        else
-            text += QLatin1Char(c);
+        if (isControl(c) || (uint8_t(c) >= 0x80 && !utf8)) {
+            text += QString::fromUtf8(run) + QStringLiteral("\\x") +
+                    QStringLiteral("%1").arg(uint8_t(c), 2, 16, QLatin1Char('0')).toUpper();
+            run.clear();
+        } else {
+            run += c;
+        }
     }
-    return QStringLiteral("\"%1\"").arg(text);
+    return QStringLiteral("\"%1\"").arg(text + QString::fromUtf8(run));
 }
 
 // A member name taken from a package is used as a file name only.
@@ -43,22 +59,24 @@ bool isPlainFileName(const QByteArray& name)
            !name.contains(':');
 }
 
-// The file name a member is extracted to: its name when that is UTF-8 text;
-// otherwise the name with every byte from 80 hex up, and "%", written as
-// "%XX", so that different names stay different files.
+// The file name a member is extracted to: its name when that is UTF-8 text
+// without control characters; otherwise the name with every control
+// character, every byte from 80 hex up when the name is not UTF-8, and "%",
+// written as "%XX", so that different names stay different files.
 QString extractedFileName(const QByteArray& name)
 {
-    if (QByteArrayView(name).isValidUtf8())
+    if (isPlainText(name))
         return QString::fromUtf8(name);
-    QString out;
+    const bool utf8 = QByteArrayView(name).isValidUtf8();
+    QByteArray out;
     for (char c : name) {
         const auto u = uint8_t(c);
-        if (u >= 0x80 || c == '%')
-            out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+        if ((u >= 0x80 && !utf8) || isControl(c) || c == '%')
+            out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper().toLatin1();
         else
-            out += QLatin1Char(c);
+            out += c;
     }
-    return out;
+    return QString::fromUtf8(out);
 }
 
 // Writes the bytes under `target` without following a link there: they go
@@ -103,7 +121,7 @@ int list(const QStringList& pos, Io& io)
     for (int i = 0; i < p.memberCount(); ++i) {
         const auto& e = p.entry(i);
         io.out << QStringLiteral("%1 %2 %3  %4\n").arg(i, 5).arg(e.offset, 10).arg(e.length, 10)
-                      .arg(QString::fromUtf8(e.name));
+                      .arg(isPlainText(e.name) ? QString::fromUtf8(e.name) : shown(e.name));
     }
     return kExitOk;
 }
@@ -165,7 +183,8 @@ int extract(const QStringList& pos, Io& io)
         writeWithoutFollowing(target, data);
         io.out << "extracted " << target << " (" << data.size() << " bytes)";
         if (file != QString::fromUtf8(p.entry(i).name))
-            io.out << ", renamed: the member name " << shown(p.entry(i).name) << " is not UTF-8 text";
+            io.out << ", renamed: the member name " << shown(p.entry(i).name)
+                   << (QByteArrayView(p.entry(i).name).isValidUtf8() ? " holds control characters" : " is not UTF-8 text");
         io.out << "\n";
     }
     return kExitOk;

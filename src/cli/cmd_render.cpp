@@ -1,8 +1,10 @@
 // corvane-cli render, info and convert: templates without the window.
 #include "cli/cli.h"
+#include "cli/layout_option.h"
 
 #include "app/document.h"
 #include "app/export.h"
+#include "app/layout_commands.h"
 #include "app/preview.h"
 #include "app/qr_commands.h"
 #include "app/template_io.h"
@@ -30,9 +32,16 @@ bool takeConvert(ArgReader& r)
 }
 
 // A TemplateError is reported by cli::run as a failure, with its message.
-TemplateOpened openTemplate(Document& document, const QString& path, bool convert)
+// The document takes the template's own layout; with `layout` it is then
+// converted to that one (as "Change Layout..." does).
+TemplateOpened openTemplate(Document& document, const QString& path, bool convert,
+                            const ProfileLayout* layout = nullptr)
 {
-    return OpenTemplate(document, path, [convert](const QString&, const QString&) { return convert; });
+    const TemplateOpened opened =
+        OpenTemplate(document, path, [convert](const QString&, const QString&) { return convert; });
+    if (layout)
+        changeLayout(document, *layout);
+    return opened;
 }
 
 QString kindName(const LayerEntry& e)
@@ -55,23 +64,28 @@ int render(const QStringList& args, Io& io)
 {
     ArgReader r(args);
     const bool convert = takeConvert(r);
+    const ProfileLayout* layout = takeLayoutOption(r);
+    // Header and avatars go through the export (the page's upload limits);
+    // the preview is written as it is.
     struct Output {
         const char* what;
         QString path;
-        Bitmap (*make)(const Document&);
+        QString kind;
     };
     std::vector<Output> outputs;
     if (const auto p = r.takeOption(QStringLiteral("--cover")))
-        outputs.push_back({"header", *p, [](const Document& d) { return exportedHeader(d); }});
+        outputs.push_back({"header", *p, kExportCover});
     if (const auto p = r.takeOption(QStringLiteral("--avatar")))
-        outputs.push_back({"avatar", *p, [](const Document& d) { return exportedAvatar(d); }});
+        outputs.push_back({"avatar", *p, kExportAvatar});
+    if (const auto p = r.takeOption(QStringLiteral("--round-avatar")))
+        outputs.push_back({"round avatar", *p, kExportRoundAvatar});
     if (const auto p = r.takeOption(QStringLiteral("--preview")))
-        outputs.push_back({"preview", *p, [](const Document& d) { return composePreview(d); }});
+        outputs.push_back({"preview", *p, QString()});
     const QStringList pos = r.positionals();
     if (pos.size() != 1)
         throw UsageError(QStringLiteral("one template file is needed"));
     if (outputs.empty())
-        throw UsageError(QStringLiteral("nothing to write: give --cover, --avatar and/or --preview"));
+        throw UsageError(QStringLiteral("nothing to write: give --cover, --avatar, --round-avatar and/or --preview"));
 
     // Refuse a file name no picture writer takes before anything is written.
     for (const Output& o : outputs)
@@ -79,14 +93,26 @@ int render(const QStringList& args, Io& io)
             throw Failure(error);
 
     Document document;
-    openTemplate(document, pos.first(), convert);
+    openTemplate(document, pos.first(), convert, layout);
     for (const Output& o : outputs) {
-        const Bitmap picture = o.make(document);
         QString error;
-        const QString written = writeExportPicture(picture, o.path, &error);
+        LimitedWrite report;
+        QSize size;
+        QString written;
+        if (o.kind.isEmpty()) {
+            const Bitmap picture = composePreview(document);
+            size = picture.size();
+            written = writeExportPicture(picture, o.path, &error);
+        } else {
+            size = o.kind == kExportCover ? document.layout().headerSize() : exportedAvatar(document).size();
+            written = exportDocument(document, o.kind, o.path, &error, &report);
+        }
         if (written.isEmpty())
             throw Failure(error);
-        io.out << "wrote " << o.what << " " << written << " (" << picture.width() << "x" << picture.height() << ")\n";
+        io.out << "wrote " << o.what << " " << written << " (" << size.width() << "x" << size.height();
+        if (report.quality > 0)
+            io.out << ", JPEG quality " << report.quality;
+        io.out << ")\n";
     }
     return kExitOk;
 }
@@ -102,6 +128,7 @@ int info(const QStringList& args, Io& io)
     const TemplateOpened opened = openTemplate(d, pos.first(), convert);
 
     io.out << "template: " << QFileInfo(pos.first()).fileName() << "\n";
+    io.out << "layout: " << d.layout().idName() << " (\"" << d.layout().displayName() << "\")\n";
     if (opened.facebook)
         io.out << "made for Facebook: " << (opened.converted ? "converted" : "not converted") << "\n";
     io.out << "layers: " << d.layerCount() << "\n";
@@ -158,6 +185,7 @@ int convert(const QStringList& args, Io& io)
 {
     ArgReader r(args);
     const bool answer = takeConvert(r);
+    const ProfileLayout* layout = takeLayoutOption(r);
     const QStringList pos = r.positionals();
     if (pos.size() != 2)
         throw UsageError(QStringLiteral("an input template and an output file are needed"));
@@ -165,19 +193,23 @@ int convert(const QStringList& args, Io& io)
     if (QFileInfo(out).suffix().compare(kTemplateExtension, Qt::CaseInsensitive) != 0)
         throw UsageError(QStringLiteral("\"%1\": templates are written as .%2 files").arg(out, kTemplateExtension));
     Document d;
-    openTemplate(d, pos[0], answer);
+    openTemplate(d, pos[0], answer, layout);
     SaveTemplate(d, out);
     io.out << "wrote " << out << " (" << d.layerCount() << " layers)\n";
     return kExitOk;
 }
 
-const Registrar regRender("render", "render TEMPLATE [--cover OUT] [--avatar OUT] [--preview OUT] [--convert yes|no]",
+const Registrar regRender("render",
+                          "render TEMPLATE [--cover OUT] [--avatar OUT] [--round-avatar OUT] [--preview OUT] "
+                          "[--convert yes|no] [--layout classic|x|linkedin]",
                           &render,
-    "Writes the header, avatar and/or mock-up preview of a template.");
+    "Writes the header, avatar, round avatar preview and/or mock-up preview of a template, in its own layout "
+    "or converted to the one given.");
 const Registrar regInfo("info", "info TEMPLATE [--convert yes|no]", &info,
     "Prints a template's layers, avatar, text and QR code settings.");
-const Registrar regConvert("convert", "convert IN.cvt|IN.cvl OUT.cvt [--convert yes|no]", &convert,
-    "Saves a template (a Facebook one converted) as a .cvt template.");
+const Registrar regConvert("convert",
+                           "convert IN.cvt|IN.cvl OUT.cvt [--convert yes|no] [--layout classic|x|linkedin]", &convert,
+    "Saves a template (a Facebook one converted, or converted to another layout) as a .cvt template.");
 
 } // namespace
 

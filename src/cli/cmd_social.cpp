@@ -1,12 +1,15 @@
 // corvane-cli social and avatar: the social link button and the avatar from a
 // picture file, made headless exactly as their designers make them.
 #include "cli/cli.h"
+#include "cli/layout_option.h"
 
 #include "designers/data_folders.h"
 #include "designers/avatar_crop.h"
 #include "designers/social_button.h"
+#include "imaging/picture_ops.h"
 
 #include <QDir>
+#include <cmath>
 #include <QFileInfo>
 
 namespace corvane::cli {
@@ -57,6 +60,7 @@ QPoint pair(ArgReader& r, const char* xName, const char* yName, QPoint now, int 
 int social(const QStringList& args, Io& io)
 {
     ArgReader r(args);
+    const ProfileLayout& layout = takeLayout(r);
     SocialButtonSettings s;
     if (const auto v = r.takeOption(QStringLiteral("--text")))
         s.text = *v;
@@ -147,12 +151,19 @@ int social(const QStringList& args, Io& io)
         }
     }
     button.RenderSocialPreview();
-    return writePicture(button.flattened(), pos[0], io);
+    Bitmap picture = button.flattened();
+    if (&layout != &kTwitterLayout) {
+        // Drawn for the classic header, brought to this header's scale.
+        const double f = layout.headerSize().width() / double(kTwitterLayout.headerSize().width());
+        picture = resampleFine(picture, QSize(int(std::lround(picture.width() * f)), int(std::lround(picture.height() * f))));
+    }
+    return writePicture(picture, pos[0], io);
 }
 
 int avatar(const QStringList& args, Io& io)
 {
     ArgReader r(args);
+    const ProfileLayout& layout = takeLayout(r);
     const bool fit = r.takeFlag(QStringLiteral("--fit"));
     QPoint offset;
     if (const auto v = r.takeOption(QStringLiteral("--offset"))) {
@@ -165,6 +176,8 @@ int avatar(const QStringList& args, Io& io)
     const QStringList pos = r.positionals();
     if (pos.size() != 2)
         throw UsageError(QStringLiteral("an input and an output file are needed"));
+    if (&layout != &kTwitterLayout)
+        return writePicture(avatarOfSize(loadPicture(pos[0]), layout.avatarSize(), fit, offset), pos[1], io);
     AvatarCrop crop;
     crop.setSource(loadPicture(pos[0]), fit);
     crop.moveBy(offset);
@@ -177,11 +190,12 @@ const Registrar regSocial(
     "--blur R --text-x X --text-y Y --align left|center|right --icon youtube|facebook|deviantart|tumblr|twitter|"
     "pinterest|linkedin|googleplus|none|FILE --icon-x X --icon-y Y --bar solid|gradient|none|pattern:NAME|FILE "
     "--bar-color RRGGBB --bar-x X --bar-y Y --bar-width W --bar-height H --round R --border N --border-color RRGGBB "
-    "--opacity A]",
+    "--opacity A] [--layout classic|x|linkedin]",
     &social,
     "The social link button the social link designer makes.");
-const Registrar regAvatar("avatar", "avatar IN OUT [--fit] [--offset DX,DY]", &avatar,
-    "The 73 x 73 avatar the \"Generate From File\" dialog cuts from a picture.");
+const Registrar regAvatar("avatar", "avatar IN OUT [--fit] [--offset DX,DY] [--layout classic|x|linkedin]", &avatar,
+    "The 73 x 73 avatar the \"Generate From File\" dialog cuts from a picture (with --layout x or linkedin the "
+    "400 x 400 one, the picture covering it, or inside it with --fit).");
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // corvane-cli text: the text designer's picture without the window.
 #include "cli/cli.h"
+#include "cli/layout_option.h"
 
 #include "designers/data_folders.h"
 #include "imaging/profile_layout.h"
@@ -40,6 +41,8 @@ int takeWord(ArgReader& r, const char* name, const QStringList& words, int fallb
 int text(const QStringList& args, Io& io)
 {
     ArgReader r(args);
+    // The classic designer draws on the whole preview; the new layouts on the header.
+    const ProfileLayout& layout = takeLayout(r);
     TextDesign d; // the designer at start-up
     if (const auto v = r.takeOption(QStringLiteral("--text")))
         d.Text = *v;
@@ -89,9 +92,9 @@ int text(const QStringList& args, Io& io)
         d.Direction = int(s.Direction);
     }
 
-    const QSize size = kTwitterLayout.preview;
+    const QSize size = &layout == &kTwitterLayout ? layout.preview : layout.coverSize;
     const Bitmap fill = d.Fill == int(FillKind::Texture) ? loadTextureArgument(*texture, QStringLiteral("--texture")) : MakeTextFill(d, size);
-    return writePicture(RenderTextPicture(d, fill, size), pos.first(), io);
+    return writePicture(RenderTextPicture(d, fill, size, kTwitterLayout.headerWindow), pos.first(), io);
 }
 
 const Registrar regText(
@@ -99,7 +102,8 @@ const Registrar regText(
     "text OUT [--text T] [--font FACE] [--size N] [--bold] [--italic] [--underline] [--strike] "
     "[--align left|center|right] [--x X --y Y] [--opacity A] [--shadow on|off] [--shadow-color RRGGBB] "
     "[--shadow-x X --shadow-y Y] [--shadow-opacity A] [--blur R] [--fill solid|gradient|double|texture] "
-    "[--color RRGGBB] [--style N --start RRGGBB --end RRGGBB --sine] [--texture NAME|FILE]",
+    "[--color RRGGBB] [--style N --start RRGGBB --end RRGGBB --sine] [--texture NAME|FILE] "
+    "[--layout classic|x|linkedin]",
     &text,
     "The picture the text designer makes with those settings.");
 

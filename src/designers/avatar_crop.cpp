@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace corvane {
@@ -103,6 +104,22 @@ Bitmap AvatarCrop::paint() const
 Bitmap AvatarCrop::avatar() const
 {
     return paint().copy(kCropWindow);
+}
+
+Bitmap avatarOfSize(const Bitmap& picture, QSize size, bool scaleToFit, QPoint offset)
+{
+    if (size.isEmpty())
+        return {};
+    if (picture.isEmpty())
+        return Bitmap(size.width(), size.height());
+    const double sx = double(size.width()) / picture.width(), sy = double(size.height()) / picture.height();
+    const double f = scaleToFit ? std::min(sx, sy) : std::max(sx, sy);
+    const QSize shown(std::max(1, int(std::lround(picture.width() * f))),
+                      std::max(1, int(std::lround(picture.height() * f))));
+    LayeredBitmap stack(size.width(), size.height());
+    stack.addLayer(shown == picture.size() ? picture : ResampleMitchell(picture, shown.width(), shown.height()),
+                   QPoint((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2) + offset);
+    return FlattenStack(stack);
 }
 
 } // namespace corvane

@@ -63,4 +63,9 @@ public:
     static QPoint shownOffset(QSize shown, bool scaleToFit);
 };
 
+// An avatar of `size` (a round page's 400 x 400) made from a picture: scaled
+// (fine) so that it covers the square, or with scaleToFit lies inside it with
+// transparency around, centred, then moved by `offset`.
+Bitmap avatarOfSize(const Bitmap& picture, QSize size, bool scaleToFit, QPoint offset = {});
+
 } // namespace corvane

@@ -34,4 +34,20 @@ QString templatesFolderFor(const QString& programFolder, const QString& userData
     return own;
 }
 
+QString firstRunFolderFor(const QString& workingFolder, const QString& programFolder, const QString& userDataFolder)
+{
+    auto has = [](const QString& folder, const QString& name) { return QFileInfo(QDir(folder).filePath(name)).isFile(); };
+    if (!workingFolder.isEmpty() && has(workingFolder, kFirstRunMarker))
+        return workingFolder;
+    const QString data = dataFolderFor(programFolder);
+    const QFileInfo dataInfo(data);
+    if (data == programFolder && dataInfo.isDir() && dataInfo.isWritable())
+        return data;
+    // The user's own marker, renamed there when answered.
+    if (!has(userDataFolder, kFirstRunMarker) && !has(userDataFolder, kFirstRunMarkerAnswered) &&
+        has(data, kFirstRunMarker) && QDir().mkpath(userDataFolder))
+        QFile::copy(QDir(data).filePath(kFirstRunMarker), QDir(userDataFolder).filePath(kFirstRunMarker));
+    return userDataFolder;
+}
+
 } // namespace corvane

@@ -2,7 +2,8 @@
 
 // Where the program's data lives. In the build tree (and in a copy of the
 // program folder taken anywhere) the data folders ("Templates", "Textures",
-// "Icons", "BackBars", "help") and "Help.html" sit beside the programs;
+// "Icons", "BackBars", "help"), "Help.html" and the first-run marker sit
+// beside the programs;
 // installed, the programs are in bin/ and their data in share/corvane-t/.
 
 #include <QString>
@@ -22,5 +23,18 @@ QString dataFolder();
 // `userDataFolder`, which when first made gets a copy of the templates
 // shipped with the program.
 QString templatesFolderFor(const QString& programFolder, const QString& userDataFolder);
+
+// The first-run marker, delivered with the program's data, and the name it
+// gets once the user has answered the first-run question.
+inline const QString kFirstRunMarker = QStringLiteral("First Run");
+inline const QString kFirstRunMarkerAnswered = QStringLiteral("First Run.old");
+
+// The folder whose first-run marker the program reads and renames: the
+// working folder while the marker is there; else the program's data folder
+// while it is beside the program and writable (the build tree, a copy of the
+// program folder); else (installed, or a read-only program folder)
+// `userDataFolder`, which gets a copy of the delivered marker once, unless
+// it already holds the marker or its answered name.
+QString firstRunFolderFor(const QString& workingFolder, const QString& programFolder, const QString& userDataFolder);
 
 } // namespace corvane

@@ -368,7 +368,14 @@ QrCodeLayers readQrCodes(QByteArrayView data, const QString& source)
             return *p;
         };
         QrCodeSettings& s = l.settings;
-        s.text = QString::fromUtf8(value("Text"));
+        const QByteArray text = value("Text");
+        if (text.size() > kMaxQrTextBytes)
+            fail(source, QStringLiteral("the QR code of the layer \"%1\" has a text of %2 bytes, more than any QR symbol "
+                                        "holds (at most %3 digits)")
+                             .arg(l.layerName)
+                             .arg(text.size())
+                             .arg(kMaxQrTextBytes));
+        s.text = QString::fromUtf8(text);
         if (!qrErrorLevelFromName(QString::fromLatin1(value("ECC").trimmed()), s.errorLevel))
             bad("ECC");
         s.micro = readXmlBool(value("Micro"));

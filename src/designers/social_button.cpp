@@ -1,7 +1,5 @@
 #include "designers/social_button.h"
 
-#include "imaging/blend.h"
-
 #include <QDir>
 #include <QPainter>
 
@@ -37,6 +35,24 @@ Pixel withAlpha(Pixel p, int a)
 }
 
 uint32_t times(uint32_t coverage, uint32_t alpha) { return (coverage * alpha + 127) / 255; }
+
+// A pixel shared by two colours over parts of it that do not overlap (their
+// coverages add up to at most 255): each colour's alpha times its coverage,
+// added; the colour the alpha-weighted mean. A whole pixel of one colour is
+// that colour exactly.
+Pixel shareByCoverage(Pixel a, uint32_t coverA, Pixel b, uint32_t coverB)
+{
+    const uint32_t wa = times(coverA, a.a), wb = times(coverB, b.a);
+    const uint32_t w = wa + wb;
+    if (w == 0)
+        return Pixel::transparent();
+    if (wb == 0)
+        return withAlpha(a, int(wa));
+    if (wa == 0)
+        return withAlpha(b, int(wb));
+    auto mix = [&](uint8_t ca, uint8_t cb) { return uint8_t((ca * wa + cb * wb + w / 2) / w); };
+    return Pixel(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), uint8_t(std::min<uint32_t>(w, 255)));
+}
 
 } // namespace
 
@@ -143,28 +159,24 @@ Bitmap SocialButton::renderBar() const
     const bool tiled = s.barFill == BarFill::Picture && !BarImage.isEmpty();
     const Pixel solid = withAlpha(s.barColor, 255);
 
+    // The border fills the ring between the two shapes; inside the inner
+    // one the interior replaces it, so a translucent interior shows nothing
+    // of the border through it. Where an edge pixel is partly covered, the
+    // two share it by their coverage.
     for (int y = outerRect.top(); y <= outerRect.bottom(); ++y) {
         const uchar* co = outer.constScanLine(y);
         const uchar* ci = inner.constScanLine(y);
         const Pixel* tile = tiled ? BarImage.row(y % BarImage.height()) : nullptr;
         Pixel* d = bar.row(y);
         for (int x = outerRect.left(); x <= outerRect.right(); ++x) {
-            if (s.barFill == BarFill::None) {
-                // The ring: what the outer shape covers and the inner one does not.
-                const int ring = int(co[x]) - int(ci[x]);
-                if (ring > 0)
-                    GammaOver(d[x], border, times(uint32_t(ring), border.a));
-                continue;
-            }
-            GammaOver(d[x], border, times(co[x], border.a));
-            if (ci[x] == 0)
-                continue;
-            if (s.barFill == BarFill::Solid)
-                GammaOver(d[x], solid, ci[x]);
-            else if (tiled) {
-                const Pixel t = tile[x % BarImage.width()];
-                GammaOver(d[x], t, times(ci[x], t.a));
-            }
+            const uint32_t in = ci[x];
+            const uint32_t ring = co[x] > in ? co[x] - in : 0;
+            Pixel inside = Pixel::transparent();
+            if (in > 0 && s.barFill == BarFill::Solid)
+                inside = solid;
+            else if (in > 0 && tiled)
+                inside = tile[x % BarImage.width()];
+            d[x] = shareByCoverage(border, ring, inside, in);
         }
     }
     return bar;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -314,7 +315,17 @@ LayeredBitmap makeTextOverlay(QSize size)
     return overlay;
 }
 
-void RenderTextLayer(const TextDesign& d, const Bitmap& fill, LayeredBitmap& overlay)
+QRect textLayoutBox(QSize size, const QRect& shown)
+{
+    const QRect all(QPoint(0, 0), size);
+    const QRect area = shown.isEmpty() ? all : shown & all;
+    const int margin = area.isEmpty() ? 0 : std::max(area.left(), size.width() - 1 - area.right());
+    if (2 * margin >= size.width())
+        return all;
+    return QRect(margin, 0, size.width() - 2 * margin, size.height());
+}
+
+void RenderTextLayer(const TextDesign& d, const Bitmap& fill, LayeredBitmap& overlay, const QRect& shown)
 {
     if (d.Fill < int(FillKind::Solid) || d.Fill > int(FillKind::Texture) || overlay.layerCount() < 1)
         return;
@@ -345,19 +356,19 @@ void RenderTextLayer(const TextDesign& d, const Bitmap& fill, LayeredBitmap& ove
     } else {
         picture = Bitmap(size.width(), size.height());
         if (drawLetters)
-            DrawTextBlock(picture, QRect(QPoint(0, 0), size), d.Text, font, d.Align, opaque(d.TexColor), letters);
+            DrawTextBlock(picture, textLayoutBox(size, shown), d.Text, font, d.Align, opaque(d.TexColor), letters);
     }
     overlay.replaceBitmap(0, picture);
     overlay.setLayerOpacity(0, kOpacityRange.clamp(d.TexAlpha));
     overlay.setLayerOffset(0, QPoint(d.TX, d.TY));
 }
 
-Bitmap RenderTextPicture(const TextDesign& d, const Bitmap& fill, QSize size)
+Bitmap RenderTextPicture(const TextDesign& d, const Bitmap& fill, QSize size, const QRect& shown)
 {
     LayeredBitmap overlay = makeTextOverlay(size);
     overlay.setLayerVisible(0, true);
     overlay.setLayerOffset(0, QPoint(d.TX, d.TY));
-    RenderTextLayer(d, fill, overlay);
+    RenderTextLayer(d, fill, overlay, shown);
     return FlattenStack(overlay);
 }
 

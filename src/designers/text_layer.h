@@ -17,6 +17,7 @@
 #include "template/xml_tree.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -149,18 +150,26 @@ Bitmap MakeTextFill(const TextDesign& design, QSize overlaySize);
 // opacity 255, hidden.
 LayeredBitmap makeTextOverlay(QSize size);
 
+// The box unshadowed lines are aligned in on an overlay of `size`: across,
+// the part of the overlay where `shown` (the area the document's layers show
+// in; empty for all of it) lets a layer be seen, narrowed to the same margin
+// on both sides so that centred text stays on the overlay's centre, where
+// the shadowed text is; down, the whole overlay.
+QRect textLayoutBox(QSize size, const QRect& shown);
+
 // Draws the design into the overlay's single layer. With the shadow on:
 // solid fill, the shadow picture with the text in TexColor at opacity
 // TexAlpha (the layer's opacity and offset are left as they are); the other
 // fills, the shadow picture without its text, the text laid over it with
 // `fill` centred whatever the alignment, then layer opacity TexAlpha and
 // offset (TX, TY). Without the shadow the text (TexColor at full opacity, or
-// `fill`) is laid out with the design's alignment, then the same opacity and
-// offset. A fill kind outside 0..3 draws nothing.
-void RenderTextLayer(const TextDesign& design, const Bitmap& fill, LayeredBitmap& overlay);
+// `fill`) is laid out in textLayoutBox(`shown`) with the design's alignment,
+// then the same opacity and offset. A fill kind outside 0..3 draws nothing.
+void RenderTextLayer(const TextDesign& design, const Bitmap& fill, LayeredBitmap& overlay,
+                     const QRect& shown = QRect());
 
 // The picture a design makes, as the designer makes it: a fresh overlay of
 // `size` showing its layer at (TX, TY), rendered with `fill`, flattened.
-Bitmap RenderTextPicture(const TextDesign& design, const Bitmap& fill, QSize size);
+Bitmap RenderTextPicture(const TextDesign& design, const Bitmap& fill, QSize size, const QRect& shown = QRect());
 
 } // namespace corvane

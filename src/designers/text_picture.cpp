@@ -156,6 +156,21 @@ QStringList wrapLines(const QString& text, const QFontMetrics& fm, int width)
     return lines;
 }
 
+// Where a line's box starts in [left, left + width) for the alignment: by
+// the advance, unless the letters reach further than it (an italic's
+// overhang, a glyph drawn left of its origin), so that an aligned line keeps
+// all of its ink inside the box when it fits.
+int lineStart(const QFontMetrics& fm, const QString& line, int left, int width, TextAlign align)
+{
+    const int advance = fm.horizontalAdvance(line);
+    if (align == TextAlign::Center)
+        return left + roundHalfEven(width / 2.0) - roundHalfEven(advance / 2.0);
+    const QRect ink = fm.boundingRect(line);
+    if (align == TextAlign::Right)
+        return left + width - std::max(advance, ink.right() + 1);
+    return left + std::max(0, -ink.left());
+}
+
 } // namespace
 
 QFont designerFont(const QString& face, int pixelSize, bool bold, bool italic, bool underline, bool strikeOut)
@@ -255,12 +270,7 @@ void DrawTextBlock(Bitmap& target, const QRect& box, const QString& text, const 
             const qint64 y = top + i * lineHeight;
             if (y + 2 * lineHeight <= 0 || y >= target.height() + lineHeight)
                 continue; // far enough outside the picture that no ink can reach it
-            const int lw = fm.horizontalAdvance(lines[i]);
-            int x = box.left();
-            if (align == TextAlign::Center)
-                x += roundHalfEven(box.width() / 2.0) - roundHalfEven(lw / 2.0);
-            else if (align == TextAlign::Right)
-                x += box.width() - lw;
+            const int x = lineStart(fm, lines[i], box.left(), box.width(), align);
             drawLine(p, fm, QPoint(x, int(y)), lines[i]);
             drawn = true;
         }

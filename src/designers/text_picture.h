@@ -61,7 +61,9 @@ enum class TextAlign : int { Left = 0, Center = 1, Right = 2 };
 // at spaces to the box's width (a word wider than the box keeps its own
 // line), each line at the box's left edge, centred (rnd(w / 2) - rnd(line / 2)
 // from the left edge, so a single line lands where ShadowTextOrigin puts it
-// for a box at (0, 0)) or at its right edge, the block of lines centred
+// for a box at (0, 0)) or at its right edge; a line at an edge keeps its
+// letters' ink inside the box where they reach past their advance (italics),
+// so a line that fits loses nothing at the box's edges. The block of lines centred
 // vertically the same way. Nothing is clipped to the box, only to the
 // picture. The letters take `color`, or `texture` when it is not empty,
 // repeated from the target's top-left corner.

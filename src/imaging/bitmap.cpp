@@ -1,6 +1,8 @@
 #include "imaging/bitmap.h"
 
+#include "imaging/jpeg_reader.h"
 #include "imaging/page_memory.h"
+#include "imaging/png_codec.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -114,28 +116,37 @@ Bitmap Bitmap::rotatedCounterClockwise() const
     return out;
 }
 
-static Bitmap readFrom(QImageReader& reader, const QString& what, QString* error)
+namespace {
+
+// Pictures of the kinds the program does not read itself (BMP, GIF ...): Qt's
+// reader, the size it finds in the header checked first.
+Bitmap readWithQt(QByteArrayView data, const char* format, const QString& what, QString* error)
 {
+    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    reader.setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 1);
     const QSize sz = reader.size();
     if (sz.isValid() && qint64(sz.width()) * sz.height() > kMaxPicturePixels) {
         if (error)
             *error = QStringLiteral("%1: the picture is too large (%2 x %3 pixels)").arg(what).arg(sz.width()).arg(sz.height());
         return {};
     }
-    QImage img;
-    // A large 32-bit picture is read into memory taken as page_memory.h
-    // describes (the reader fills a picture of the right size and format).
-    const QImage::Format format = reader.imageFormat();
-    if (sz.isValid() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) &&
-        qint64(sz.width()) * sz.height() * 4 >= qint64(kLargeBlockBytes)) {
-        try {
-            Bitmap target = bitmapForOverwrite(sz.width(), sz.height());
-            img = std::move(target.image());
-            img.reinterpretAsFormat(format);
-        } catch (const std::bad_alloc&) {
-            // the reader allocates its own picture, or reports that it cannot
-        }
+    // Qt's readers allocate the whole picture first: a size that no data of
+    // this length can fill (even the best packed, run-length or LZW) is
+    // refused before that.
+    if (sz.isValid() && qint64(sz.width()) * sz.height() * 4 > (qint64(16) << 20) + qint64(data.size()) * 16384) {
+        if (error)
+            *error = QStringLiteral("%1: the picture claims %2 x %3 pixels, far more than its %4 bytes can hold")
+                         .arg(what)
+                         .arg(sz.width())
+                         .arg(sz.height())
+                         .arg(data.size());
+        return {};
     }
+    QImage img;
     if (!reader.read(&img) || img.isNull()) {
         if (error)
             *error = QStringLiteral("%1: the picture cannot be read (%2)").arg(what, reader.errorString());
@@ -144,72 +155,93 @@ static Bitmap readFrom(QImageReader& reader, const QString& what, QString* error
     return Bitmap(std::move(img));
 }
 
-namespace {
+bool startsAsPng(QByteArrayView data)
+{
+    return data.size() >= 8 && std::memcmp(data.data(), "\x89PNG\r\n\x1A\n", 8) == 0;
+}
 
-// A picture file that tells how much of it the decoder has read: decoders
-// read as they decode, so this is how far the decoding has come. A read
-// fails once the progress answers false.
-class ProgressFile : public QFile {
-public:
-    ProgressFile(const QString& path, const Progress& progress) : QFile(path), m_progress(progress) {}
-    bool cancelled() const { return m_cancelled; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        if (m_cancelled)
-            return -1;
-        const qint64 n = QFile::readData(data, maxSize);
-        // The reader looks at the header first and goes back: the furthest byte read counts.
-        m_furthest = std::max(m_furthest, std::min(pos() + n, size()));
-        if (n > 0 && !m_progress(m_furthest, size())) {
-            m_cancelled = true;
-            return -1;
-        }
-        return n;
+// Every picture from outside comes through here: PNG and JPEG by our own
+// readers, which check the header's size, every length and the data's end
+// before and while decoding; other kinds by Qt's. `progress` gets the bytes
+// of the data consumed.
+Bitmap decodePicture(QByteArrayView data, const char* format, const QString& what, QString* error,
+                     const Progress& progress, const QByteArray& suffix = {})
+{
+    const QByteArrayView kind(format ? format : "");
+    if (kind == "png" || (kind.isEmpty() && startsAsPng(data))) {
+        PngReadOptions options;
+        options.progress = progress;
+        PngDecodeResult r = decodePng(data, options);
+        if (r.status == PngDecodeStatus::Decoded)
+            return std::move(r.bitmap);
+        if (error)
+            *error = QStringLiteral("%1: the PNG picture cannot be read (%2)").arg(what, r.problem);
+        return {};
     }
-
-private:
-    const Progress& m_progress;
-    qint64 m_furthest = 0;
-    bool m_cancelled = false;
-};
+    if (kind == "jpg" || kind == "jpeg" || (kind.isEmpty() && looksLikeJpeg(data))) {
+        JpegDecodeResult r = decodeJpeg(data, kMaxPicturePixels, progress);
+        if (r.decoded)
+            return std::move(r.bitmap);
+        if (error)
+            *error = QStringLiteral("%1: the JPEG picture cannot be read (%2)").arg(what, r.problem);
+        return {};
+    }
+    // Kinds Qt cannot tell by their content (TGA ...) by the file name's suffix.
+    Bitmap b = readWithQt(data, format ? format : suffix.isEmpty() ? nullptr : suffix.constData(), what, error);
+    reportProgress(progress, data.size(), data.size());
+    return b;
+}
 
 } // namespace
 
 Bitmap Bitmap::load(const QString& path, QString* error, const Progress& progress)
 {
     const QString what = QStringLiteral("\"%1\"").arg(path);
-    if (!progress) {
-        QImageReader reader(path);
-        reader.setAutoTransform(false);
-        return readFrom(reader, what, error);
-    }
-    ProgressFile file(path, progress);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    const auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("%1: the picture cannot be read (%2)").arg(what, file.errorString());
-        return {};
+            *error = QStringLiteral("%1: %2").arg(what, why);
+        return Bitmap();
+    };
+    const QFileInfo info(path);
+    if (info.isDir())
+        return fail(QStringLiteral("this is a folder, not a picture file"));
+    if (!info.exists())
+        return fail(QStringLiteral("there is no such file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("the picture cannot be read (%1)").arg(file.errorString()));
+    // Read in pieces (the first half of the progress, in bytes of the file),
+    // then decoded (the second half, by the bytes the decoder has consumed).
+    const qint64 size = file.size();
+    QByteArray data;
+    try {
+        data.resize(qsizetype(size));
+    } catch (const std::bad_alloc&) {
+        return fail(QStringLiteral("there is not enough memory to read the file (%1 bytes)").arg(size));
     }
-    Bitmap b;
-    {
-        QImageReader reader(&file);
-        reader.setAutoTransform(false);
-        b = readFrom(reader, what, error);
+    constexpr qint64 kPiece = qint64(4) << 20;
+    const qint64 half = size / 2;
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = file.read(data.data() + done, std::min(kPiece, size - done));
+        if (n <= 0)
+            return fail(QStringLiteral("the picture cannot be read (%1)")
+                            .arg(n < 0 ? file.errorString() : QStringLiteral("the file ended early")));
+        done += n;
+        reportProgress(progress, done * half / std::max<qint64>(1, size), size);
     }
-    if (file.cancelled())
-        throw WorkCancelled();
-    reportProgress(progress, file.size(), file.size());
+    Progress decoding;
+    if (progress)
+        decoding = [&](qint64 done, qint64 total) {
+            return progress(half + (total > 0 ? done * (size - half) / total : size - half), size);
+        };
+    Bitmap b = decodePicture(data, nullptr, what, error, decoding, info.suffix().toLower().toLatin1());
+    reportProgress(progress, size, size);
     return b;
 }
 
 Bitmap Bitmap::fromData(const QByteArray& data, const char* format, QString* error)
 {
-    QBuffer buf;
-    buf.setData(data);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf, format);
-    return readFrom(reader, QStringLiteral("picture data"), error);
+    return decodePicture(data, format, QStringLiteral("picture data"), error, {});
 }
 
 bool Bitmap::save(const QString& path, QString* error) const

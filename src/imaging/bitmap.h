@@ -71,11 +71,16 @@ public:
     QImage& image() { return m_image; }
     const QImage& image() const { return m_image; }
 
-    // Loads any picture Qt reads (BMP, PNG, JPEG, GIF, PNM ...); on failure
-    // returns an empty bitmap and a message naming the file.
-    // With `progress`, reading reports the bytes of the file read so far and
-    // stops (WorkCancelled, nothing kept) when it answers false.
+    // Loads a picture file from outside: PNG and JPEG by the program's own
+    // readers (decodePng, decodeJpeg: the header's size checked against
+    // kMaxPicturePixels before anything is allocated, data that ends early or
+    // is damaged refused), any other kind Qt reads (BMP, GIF, PNM ...) by Qt's
+    // reader. On failure returns an empty bitmap and a message naming the
+    // file and what is wrong (a folder, a missing file, a damaged picture).
+    // With `progress`, reading reports how far reading and decoding have come
+    // and stops (WorkCancelled, nothing kept) when it answers false.
     static Bitmap load(const QString& path, QString* error = nullptr, const Progress& progress = {});
+    // The same for bytes in memory; `format` ("png", "jpg" ...) forces a kind.
     static Bitmap fromData(const QByteArray& data, const char* format = nullptr, QString* error = nullptr);
     // Writes by the file name's extension (PNG, BMP, JPEG).
     bool save(const QString& path, QString* error = nullptr) const;

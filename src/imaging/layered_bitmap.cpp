@@ -272,28 +272,30 @@ const std::vector<LayeredBitmap::Range>& LayeredBitmap::ranges() const
 
 int LayeredBitmap::frozenRangeCount() const { return int(ranges().size()); }
 
+LayeredBitmap::Range LayeredBitmap::composeRange(int first, int last) const
+{
+    Range r;
+    r.first = first;
+    r.last = last;
+    // Cropped to where the range shows: transparent rows and columns
+    // would only be skipped pixel by pixel on every repaint.
+    const Bitmap whole = FlattenStack(*this, rect(), first, last);
+    r.area = opaqueBounds(whole);
+    r.picture = r.area == whole.rect() ? whole : whole.copy(r.area);
+    for (int i = first; i <= last; ++i)
+        r.keys.push_back(m_layers[size_t(i)].bitmap().image().cacheKey());
+    r.opaque = isFullyOpaque(r.picture);
+    return r;
+}
+
 void LayeredBitmap::freezeAround(int index)
 {
     releaseRanges();
     if (!isValidIndex(index))
         return;
-    auto make = [this](int first, int last) {
-        Range r;
-        r.first = first;
-        r.last = last;
-        // Cropped to where the range shows: transparent rows and columns
-        // would only be skipped pixel by pixel on every repaint.
-        const Bitmap whole = FlattenStack(*this, rect(), first, last);
-        r.area = opaqueBounds(whole);
-        r.picture = r.area == whole.rect() ? whole : whole.copy(r.area);
-        for (int i = first; i <= last; ++i)
-            r.keys.push_back(m_layers[size_t(i)].bitmap().image().cacheKey());
-        r.opaque = isFullyOpaque(r.picture);
-        return r;
-    };
     std::vector<Range> made;
     if (index > 0)
-        made.push_back(make(0, index - 1));
+        made.push_back(composeRange(0, index - 1));
     // Layers above composed with a special operation depend on what lies
     // below them, so such a range cannot be composed ahead.
     const int n = layerCount();
@@ -302,8 +304,15 @@ void LayeredBitmap::freezeAround(int index)
         if (isSpecialOperation(m_layers[size_t(i)].op))
             aboveSimple = false;
     if (index + 1 < n && aboveSimple)
-        made.push_back(make(index + 1, n - 1));
+        made.push_back(composeRange(index + 1, n - 1));
     m_ranges = std::move(made);
+}
+
+void LayeredBitmap::freezeBelow(int index)
+{
+    releaseRanges();
+    if (isValidIndex(index) && index > 0)
+        m_ranges.push_back(composeRange(0, index - 1));
 }
 
 // ---------------------------------------------------------------- composition

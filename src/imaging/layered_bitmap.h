@@ -72,6 +72,11 @@ public:
     // ---- pre-composed ranges
     // Pre-composes the layers below and the layers above `index`.
     void freezeAround(int index);
+    // Pre-composes only the layers below `index`. A flattened picture of the
+    // stack then has the same bytes as one composed layer by layer (the
+    // range is its bottom, set as it was made); a range above is laid over
+    // what lies below it as one picture, which rounds differently.
+    void freezeBelow(int index);
     // Drops every pre-composed picture.
     void releaseRanges();
     // Number of pre-composed pictures currently valid.
@@ -104,6 +109,7 @@ private:
         const Bitmap& bitmap() const { return ref ? *ref : owned; }
     };
     void insertRaw(int index, Layer layer);
+    Range composeRange(int first, int last) const;
     void discardRangeHolding(int index);
     void checkIndex(int index) const;
 

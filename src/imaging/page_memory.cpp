@@ -36,7 +36,9 @@ void unmap(void* address, size_t length)
 
 } // namespace
 
-PageBlock::PageBlock(size_t bytes)
+PageBlock::PageBlock(size_t bytes) : PageBlock(bytes, true) {}
+
+PageBlock::PageBlock(size_t bytes, bool mapNow)
 {
 #if defined(__linux__)
     if (bytes >= kLargeBlockBytes && bytes <= SIZE_MAX - 2 * kLargePage) {
@@ -59,7 +61,8 @@ PageBlock::PageBlock(size_t bytes)
         madvise(m_data, used, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
         // Where the system does not know this, pages are mapped as touched.
-        madvise(m_data, used, MADV_POPULATE_WRITE);
+        if (mapNow)
+            madvise(m_data, used, MADV_POPULATE_WRITE);
 #endif
         return;
     }
@@ -130,6 +133,13 @@ Bitmap bitmapForOverwrite(int width, int height, size_t scratchBytes)
         return {};
     const size_t pixels = size_t(width) * size_t(height) * sizeof(Pixel);
     return PageBlock(pixels + scratchBytes).toBitmap(width, height);
+}
+
+Bitmap bitmapMappedAsWritten(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    return PageBlock(size_t(width) * size_t(height) * sizeof(Pixel), false).toBitmap(width, height);
 }
 
 void preferLargePages(void* data, size_t bytes)

@@ -24,6 +24,9 @@ public:
     PageBlock() = default;
     // Throws std::bad_alloc when memory runs out.
     explicit PageBlock(size_t bytes);
+    // With `mapNow` false, a large block's pages are mapped only as they are
+    // first touched.
+    PageBlock(size_t bytes, bool mapNow);
     PageBlock(PageBlock&& other) noexcept;
     PageBlock& operator=(PageBlock&& other) noexcept;
     PageBlock(const PageBlock&) = delete;
@@ -53,6 +56,11 @@ private:
 // `scratchBytes` more lie after its last row for the caller's own use while
 // it fills the picture. Throws std::bad_alloc when memory runs out.
 Bitmap bitmapForOverwrite(int width, int height, size_t scratchBytes = 0);
+
+// The same, but the memory is mapped only as rows are written: for decoders
+// of data from outside, whose memory touched must grow with the data there,
+// not with the size a header claims.
+Bitmap bitmapMappedAsWritten(int width, int height);
 
 // Asks the system to back the part of [data, data + bytes) that covers whole
 // 2 MiB pages with such pages as it is touched: for a large buffer allocated

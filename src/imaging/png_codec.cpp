@@ -15,21 +15,12 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace corvane {
 
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
-
-uint32_t be32(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 void putBe32(uint8_t* p, uint32_t v)
 {
@@ -47,9 +38,6 @@ uint32_t chunkCrc(const uint8_t* typeAndData, size_t length)
 
 struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-struct DecompressorFree {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
 // ---------------------------------------------------------------- row filters
@@ -192,111 +180,6 @@ void filterBand(const Bitmap& b, int y0, int y1, uint8_t* out, size_t stride, Pn
     }
 }
 
-// ---------------------------------------------------------------- unfiltering
-
-// Pixels are unfiltered as 32-bit words in the picture's own byte order
-// (B, G, R, A); the filters work on each byte apart, so the order of the
-// bytes within a pixel does not matter as long as it is the same everywhere.
-
-// PNG samples R, G, B (, A) of one pixel as B, G, R, A. With 3 bytes a pixel
-// the fourth byte read is the next pixel's (or padding): its lane is set to
-// opaque afterwards.
-inline uint32_t loadPixel(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-}
-
-// Byte-wise sum modulo 256.
-inline uint32_t addBytes(uint32_t x, uint32_t y)
-{
-    return ((x & 0x7F7F7F7Fu) + (y & 0x7F7F7F7Fu)) ^ ((x ^ y) & 0x80808080u);
-}
-
-// Byte-wise floor((x + y) / 2).
-inline uint32_t averageBytes(uint32_t x, uint32_t y)
-{
-    return (x & y) + (((x ^ y) & 0xFEFEFEFEu) >> 1);
-}
-
-inline uint32_t paethBytes(uint32_t a, uint32_t b, uint32_t c)
-{
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i va = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(a)), zero);
-    const __m128i vb = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(b)), zero);
-    const __m128i vc = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c)), zero);
-    __m128i pa = _mm_sub_epi16(vb, vc); // p - a, where p = a + b - c
-    __m128i pb = _mm_sub_epi16(va, vc); // p - b
-    __m128i pc = _mm_add_epi16(pa, pb); // p - c
-    pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
-    pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
-    pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
-    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-    const __m128i takeA = _mm_cmpeq_epi16(pa, smallest);
-    const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(pb, smallest));
-    const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
-    const __m128i nearest = _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, va), _mm_and_si128(takeB, vb)),
-                                         _mm_and_si128(takeC, vc));
-    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(nearest, nearest)));
-#else
-    uint32_t out = 0;
-    for (int s = 0; s < 32; s += 8)
-        out |= uint32_t(paethPredictor(int((a >> s) & 0xFF), int((b >> s) & 0xFF), int((c >> s) & 0xFF))) << s;
-    return out;
-#endif
-}
-
-// One PNG row (after its filter byte) into picture pixels; `above` is the
-// picture row above, not read for the first row (First), above which lie
-// zeros.
-template <int Bpp, bool First>
-void unfilterRow(int filter, const uint8_t* in, const uint32_t* above, uint32_t* out, int width)
-{
-    constexpr uint32_t forced = Bpp == 3 ? 0xFF000000u : 0;
-    const auto up = [above](int x) { return First ? 0u : above[x]; };
-    uint32_t left = 0, upLeft = 0;
-    switch (filter) {
-    case FilterNone:
-        for (int x = 0; x < width; ++x, in += Bpp)
-            out[x] = loadPixel(in) | forced;
-        break;
-    case FilterSub:
-        for (int x = 0; x < width; ++x, in += Bpp)
-            out[x] = left = addBytes(loadPixel(in), left) | forced;
-        break;
-    case FilterUp:
-        for (int x = 0; x < width; ++x, in += Bpp)
-            out[x] = addBytes(loadPixel(in), up(x)) | forced;
-        break;
-    case FilterAverage:
-        for (int x = 0; x < width; ++x, in += Bpp)
-            out[x] = left = addBytes(loadPixel(in), averageBytes(left, up(x))) | forced;
-        break;
-    default:
-        for (int x = 0; x < width; ++x, in += Bpp) {
-            const uint32_t u = up(x);
-            out[x] = left = addBytes(loadPixel(in), paethBytes(left, u, upLeft)) | forced;
-            upLeft = u;
-        }
-        break;
-    }
-}
-
-PngDecodeResult failed(const QString& problem)
-{
-    PngDecodeResult r;
-    r.status = PngDecodeStatus::Failed;
-    r.problem = problem;
-    return r;
-}
-
-bool isChunkLetter(uint8_t c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- encoding
@@ -423,130 +306,6 @@ QByteArray encodePng(const Bitmap& bitmap, PngFilter filter)
     out.resize(qsizetype(p - u));
     out.squeeze();
     return out;
-}
-
-// ---------------------------------------------------------------- decoding
-
-PngDecodeResult decodePng(QByteArrayView data, qint64 maxPixels)
-{
-    const auto* u = reinterpret_cast<const uint8_t*>(data.data());
-    const size_t size = size_t(data.size());
-    if (size < 8 + 25 || std::memcmp(u, kSignature, 8) != 0)
-        return failed(QStringLiteral("not a PNG picture"));
-    if (be32(u + 8) != 13 || std::memcmp(u + 12, "IHDR", 4) != 0)
-        return failed(QStringLiteral("the header chunk is missing"));
-    if (chunkCrc(u + 12, 17) != be32(u + 29))
-        return failed(QStringLiteral("the header chunk is damaged"));
-    const uint32_t w = be32(u + 16), h = be32(u + 20);
-    if (w == 0 || h == 0 || w > kMaxChunkLength || h > kMaxChunkLength || qint64(w) * qint64(h) > maxPixels)
-        return failed(QStringLiteral("the picture claims %1 x %2 pixels, which is empty or too large").arg(w).arg(h));
-    const uint8_t depth = u[24], colour = u[25];
-    if (depth != 8 || (colour != 2 && colour != 6) || u[26] != 0 || u[27] != 0 || u[28] != 0)
-        return {};
-    const int bpp = colour == 6 ? 4 : 3;
-
-    // The chunks up to the end chunk. Image data chunks are gathered; a
-    // palette, a colour key or any other critical chunk is left to a full
-    // reader.
-    struct Span {
-        size_t offset, length;
-    };
-    std::vector<Span> idat;
-    size_t idatTotal = 0;
-    bool idatClosed = false;
-    for (size_t pos = 33;;) {
-        if (size - pos < 12)
-            return failed(QStringLiteral("the data ends before the end chunk"));
-        const uint32_t length = be32(u + pos);
-        if (length > kMaxChunkLength || length > size - pos - 12)
-            return failed(QStringLiteral("a chunk runs past the end of the data"));
-        const uint8_t* type = u + pos + 4;
-        if (!isChunkLetter(type[0]) || !isChunkLetter(type[1]) || !isChunkLetter(type[2]) || !isChunkLetter(type[3]))
-            return failed(QStringLiteral("a chunk has an invalid name"));
-        if (std::memcmp(type, "IDAT", 4) == 0) {
-            if (idatClosed)
-                return {};
-            if (chunkCrc(type, 4 + size_t(length)) != be32(type + 4 + length))
-                return failed(QStringLiteral("an image data chunk is damaged"));
-            idat.push_back({pos + 8, length});
-            idatTotal += length;
-        } else {
-            idatClosed = !idat.empty();
-            if (std::memcmp(type, "IEND", 4) == 0)
-                break;
-            if ((type[0] >= 'A' && type[0] <= 'Z') || std::memcmp(type, "tRNS", 4) == 0)
-                return {};
-        }
-        pos += 12 + size_t(length);
-    }
-    if (idat.empty())
-        return failed(QStringLiteral("there is no image data"));
-
-    // Deflate codes at most 258 bytes in 2 bits: image data far too short for
-    // the picture is refused before its pixels are allocated.
-    const size_t stride = 1 + size_t(w) * size_t(bpp);
-    const size_t rawSize = stride * size_t(h);
-    if (rawSize / 1032 > idatTotal + 1)
-        return failed(QStringLiteral("the image data is too short for the picture"));
-
-    try {
-        std::unique_ptr<uint8_t[]> joined;
-        const uint8_t* stream = u + idat[0].offset;
-        if (idat.size() > 1) {
-            joined = std::make_unique_for_overwrite<uint8_t[]>(idatTotal);
-            size_t at = 0;
-            for (const Span& s : idat) {
-                std::memcpy(joined.get() + at, u + s.offset, s.length);
-                at += s.length;
-            }
-            stream = joined.get();
-        }
-        // The image data is inflated into the picture's own memory, at its
-        // end, and the rows are unfiltered from there to their place at the
-        // front: a pixel is written only where the data read already lay
-        // (with 3 bytes a pixel the picture is the larger and the data starts
-        // h * (w - 1) bytes in; with 4 the data is h bytes the larger and
-        // starts at the front). Four bytes more: a 3-byte pixel is read as a
-        // 32-bit word.
-        const size_t pixelBytes = size_t(w) * size_t(h) * 4;
-        const size_t rawOffset = pixelBytes > rawSize ? pixelBytes - rawSize : 0;
-        Bitmap picture = bitmapForOverwrite(int(w), int(h), rawOffset + rawSize + 4 - pixelBytes);
-        uint8_t* const base = picture.image().bits();
-        uint8_t* const raw = base + rawOffset;
-        std::memset(raw + rawSize, 0, 4);
-        {
-            const std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(libdeflate_alloc_decompressor());
-            if (!inflater)
-                throw std::bad_alloc();
-            switch (libdeflate_zlib_decompress(inflater.get(), stream, idatTotal, raw, rawSize, nullptr)) {
-            case LIBDEFLATE_SUCCESS: break;
-            case LIBDEFLATE_SHORT_OUTPUT: return failed(QStringLiteral("the image data ends early"));
-            case LIBDEFLATE_INSUFFICIENT_SPACE: return {};
-            default: return failed(QStringLiteral("the image data is damaged"));
-            }
-        }
-        joined.reset();
-
-        for (uint32_t y = 0; y < h; ++y) {
-            const uint8_t* in = raw + size_t(y) * stride;
-            const int filter = in[0];
-            if (filter >= kFilterCount)
-                return failed(QStringLiteral("a row has an unknown filter"));
-            auto* out = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(w) * 4);
-            if (y == 0)
-                bpp == 3 ? unfilterRow<3, true>(filter, in + 1, out, out, int(w))
-                         : unfilterRow<4, true>(filter, in + 1, out, out, int(w));
-            else
-                bpp == 3 ? unfilterRow<3, false>(filter, in + 1, out - w, out, int(w))
-                         : unfilterRow<4, false>(filter, in + 1, out - w, out, int(w));
-        }
-        PngDecodeResult result;
-        result.status = PngDecodeStatus::Decoded;
-        result.bitmap = std::move(picture);
-        return result;
-    } catch (const std::bad_alloc&) {
-        return failed(QStringLiteral("there is not enough memory for %1 x %2 pixels").arg(w).arg(h));
-    }
 }
 
 } // namespace corvane

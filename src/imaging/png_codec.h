@@ -1,11 +1,10 @@
 #pragma once
 
-// PNG pictures written and read by our own code around libdeflate: the
-// common kind (8 bits per sample, true colour with or without alpha, not
-// interlaced) quickly and exactly; other kinds are left to the caller, who
-// hands them to QImageReader.
+// PNG pictures written and read by our own code around libdeflate and zlib:
+// written as 8-bit true colour, read in every kind PNG has.
 
 #include "imaging/bitmap.h"
+#include "imaging/progress.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -28,26 +27,48 @@ enum class PngFilter { None, Sub, Up, Average, Paeth, Adaptive };
 QByteArray encodePng(const Bitmap& bitmap, PngFilter filter = PngFilter::Adaptive);
 
 enum class PngDecodeStatus {
-    Decoded,    // `bitmap` holds the picture
-    NotHandled, // a PNG of another kind (palette, grey, 16 bits, interlaced,
-                // colour key ...) or with something only a full reader judges;
-                // nothing was allocated for its pixels
-    Failed,     // not readable: `problem` says why
+    Decoded, // `bitmap` holds the picture
+    Failed,  // not readable: `problem` says why
 };
 
 struct PngDecodeResult {
-    PngDecodeStatus status = PngDecodeStatus::NotHandled;
+    PngDecodeStatus status = PngDecodeStatus::Failed;
     Bitmap bitmap;
     QString problem;
 };
 
-// Decodes a PNG of the common kind into a straight-alpha picture. Every
-// length and offset is checked against the data; nothing is allocated for
-// pixels before the header's size (at most `maxPixels`, never zero) and the
-// amount of image data have been found plausible. The chunks a picture is
-// made of (header, image data) must have correct check sums; the end chunk
-// must be present. A PNG whose image data holds more than the picture is
-// NotHandled (a full reader may accept it).
-PngDecodeResult decodePng(QByteArrayView data, qint64 maxPixels = kMaxPicturePixels);
+struct PngReadOptions {
+    // Largest picture accepted (width x height, never zero).
+    qint64 maxPixels = kMaxPicturePixels;
+    // Called on the decoding thread with the image data bytes consumed so far
+    // and their total; answering false stops the decode with WorkCancelled.
+    Progress progress;
+    // Image data that inflates to at most this many bytes is inflated in one
+    // go (the quickest way); larger is inflated row by row as it is read, so
+    // that the decode can be stopped at any time.
+    size_t oneShotBytes = size_t(16) << 20;
+};
+
+// Decodes a PNG of any kind (grey, true colour, palette, with or without
+// alpha, 1 to 16 bits per sample, interlaced or not) into a straight-alpha
+// picture: 16-bit samples become round(v * 255 / 65535), a colour key makes
+// the pixels holding it (compared at the picture's own depth) transparent,
+// and a palette index beyond the palette is opaque black. Gamma and colour
+// profiles are not applied.
+//
+// Every length and offset is checked against the data; nothing is allocated
+// for pixels before the header's size (at most `maxPixels`) and the amount of
+// image data have been found plausible, and the picture's memory is written
+// only as rows arrive. The chunks the picture is made of must be intact
+// (check sums included) and the end chunk present. Image data that inflates
+// to more than the picture, or to less, is refused: the decode never reads
+// past the picture's last row, so its time is bounded by the picture's size.
+PngDecodeResult decodePng(QByteArrayView data, const PngReadOptions& options);
+inline PngDecodeResult decodePng(QByteArrayView data, qint64 maxPixels = kMaxPicturePixels)
+{
+    PngReadOptions options;
+    options.maxPixels = maxPixels;
+    return decodePng(data, options);
+}
 
 } // namespace corvane

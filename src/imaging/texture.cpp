@@ -1,13 +1,14 @@
 #include "imaging/texture.h"
 
 #include "imaging/parallel.h"
+#include "imaging/png_codec.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace corvane {
 
@@ -19,25 +20,15 @@ Bitmap LoadTextureAsPng(const QString& path, QString* error)
             *error = QStringLiteral("\"%1\": the texture cannot be opened (%2)").arg(path, file.errorString());
         return {};
     }
-    QImageReader reader(&file, "png");
     // PNG only: no guessing from the content or the name.
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(false);
-    const QSize sz = reader.size();
-    if (sz.isValid() && qint64(sz.width()) * sz.height() > kMaxPicturePixels) {
+    const QByteArray data = file.readAll();
+    PngDecodeResult r = decodePng(data);
+    if (r.status != PngDecodeStatus::Decoded) {
         if (error)
-            *error = QStringLiteral("\"%1\": the texture is too large (%2 x %3 pixels)")
-                         .arg(path).arg(sz.width()).arg(sz.height());
+            *error = QStringLiteral("\"%1\": the texture is not a readable PNG picture (%2)").arg(path, r.problem);
         return {};
     }
-    QImage img;
-    if (!reader.read(&img) || img.isNull()) {
-        if (error)
-            *error = QStringLiteral("\"%1\": the texture is not a readable PNG picture (%2)")
-                         .arg(path, reader.errorString());
-        return {};
-    }
-    return Bitmap(img);
+    return std::move(r.bitmap);
 }
 
 Bitmap LoadTexture(const QString& path, QString* error)

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -228,7 +229,7 @@ QByteArray TemplatePackage::toBytes() const
     return out;
 }
 
-void TemplatePackage::save(const QString& path) const
+void TemplatePackage::save(const QString& path, const Progress& progress) const
 {
     QSaveFile file(path);
     const auto fail = [&](const QString& why) {
@@ -239,13 +240,22 @@ void TemplatePackage::save(const QString& path) const
     // reason ("No space left on device"), not later in commit.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(file.errorString());
+    const qint64 whole = size();
+    qint64 written = 0;
     const auto put = [&](QByteArrayView bytes) {
         // A short write says nothing of why; the next one fails with the reason.
         for (qsizetype done = 0; done < bytes.size();) {
-            const qint64 n = file.write(bytes.data() + done, bytes.size() - done);
+            // Pieces end on whole multiples of kSavePiece of the file.
+            const qint64 room = kSavePiece - written % kSavePiece;
+            const qint64 n = file.write(bytes.data() + done, std::min<qint64>(bytes.size() - done, room));
             if (n <= 0)
                 fail(file.errorString());
             done += qsizetype(n);
+            written += n;
+            if (progress && written % kSavePiece == 0 && written < whole && !progress(written, whole)) {
+                file.cancelWriting();
+                throw WorkCancelled();
+            }
         }
     };
     put(headerBytes(qint32(m_dataEnd), qint32(m_entries.size() * kEntrySize)));

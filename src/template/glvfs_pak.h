@@ -5,6 +5,7 @@
 // offset 12, and a directory of 128-byte entries (120-byte zero-ended name,
 // offset, length) at the end. All integers are signed 32-bit little-endian.
 
+#include "imaging/progress.h"
 #include "template/template_error.h"
 
 #include <QByteArray>
@@ -91,7 +92,11 @@ public:
     QByteArray toBytes() const;
     // Writes toBytes() to a temporary file beside `path` and renames it into
     // place; a failure leaves the previous file untouched. Throws TemplateError.
-    void save(const QString& path) const;
+    // With a progress, the bytes written so far are reported after every
+    // piece of kSavePiece bytes but the last (the whole is size()); when it
+    // answers to stop, WorkCancelled is thrown and the previous file stays.
+    void save(const QString& path, const Progress& progress = {}) const;
+    static constexpr qint64 kSavePiece = qint64(1) << 20;
 
 private:
     struct Member {

@@ -4,10 +4,12 @@
 #include "imaging/png_codec.h"
 #include "template/png_chunks.h"
 
-#include <QBuffer>
-#include <QImageReader>
-
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <exception>
 #include <new>
 #include <utility>
@@ -58,12 +60,65 @@ std::vector<QByteArray> encodePngMembers(const std::vector<const Bitmap*>& bitma
     return out;
 }
 
-std::vector<Bitmap> decodePngMembers(const std::vector<PngMemberSource>& members)
+std::vector<Bitmap> decodePngMembers(const std::vector<PngMemberSource>& members, const Progress& progress)
 {
     std::vector<Bitmap> out(members.size());
-    forEachInParallel(int(members.size()), [&](int i) {
-        out[size_t(i)] = decodePngMember(members[size_t(i)].data, members[size_t(i)].what);
+    if (!progress) {
+        forEachInParallel(int(members.size()), [&](int i) {
+            out[size_t(i)] = decodePngMember(members[size_t(i)].data, members[size_t(i)].what);
+        });
+        return out;
+    }
+    qint64 total = 0;
+    for (const PngMemberSource& m : members)
+        total += m.data.size();
+    std::atomic<qint64> consumed{0};
+    std::atomic<bool> stop{false};
+    std::exception_ptr error;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread decoding([&] {
+        try {
+            forEachInParallel(int(members.size()), [&](int i) {
+                const PngMemberSource& m = members[size_t(i)];
+                qint64 counted = 0;
+                const auto count = [&](qint64 upTo) {
+                    consumed += upTo - counted;
+                    counted = upTo;
+                };
+                // Image data bytes are close to the member's: counted as
+                // such, the whole member once it is decoded.
+                out[size_t(i)] = decodePngMember(m.data, m.what, [&](qint64 done, qint64) {
+                    count(std::min<qint64>(done, m.data.size()));
+                    return !stop.load();
+                });
+                count(m.data.size());
+            });
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
     });
+    bool cancelled = false;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex);
+            if (finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; }))
+                break;
+        }
+        if (!cancelled && !progress(std::min(consumed.load(), total), total)) {
+            cancelled = true;
+            stop = true;
+        }
+    }
+    decoding.join();
+    if (cancelled)
+        throw WorkCancelled();
+    if (error)
+        std::rethrow_exception(error);
     return out;
 }
 
@@ -83,7 +138,7 @@ std::optional<QSize> pngHeaderSize(QByteArrayView data)
     return QSize(int(qMin(w, limit)), int(qMin(h, limit)));
 }
 
-Bitmap decodePngMember(QByteArrayView data, const QString& what)
+Bitmap decodePngMember(QByteArrayView data, const QString& what, const Progress& progress)
 {
     const std::optional<QSize> size = pngHeaderSize(data);
     if (!size)
@@ -94,26 +149,12 @@ Bitmap decodePngMember(QByteArrayView data, const QString& what)
                                 .arg(size->width())
                                 .arg(size->height()));
     checkPngChunks(data, what);
-    PngDecodeResult decoded = decodePng(data);
-    if (decoded.status == PngDecodeStatus::Decoded)
-        return std::move(decoded.bitmap);
-    if (decoded.status == PngDecodeStatus::Failed)
+    PngReadOptions options;
+    options.progress = progress;
+    PngDecodeResult decoded = decodePng(data, options);
+    if (decoded.status != PngDecodeStatus::Decoded)
         throw TemplateError(QStringLiteral("%1: the PNG picture cannot be read (%2)").arg(what, decoded.problem));
-
-    // Other kinds of PNG: Qt's reader.
-    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoTransform(false);
-    // Enough for the largest picture allowed, 8 bytes per pixel (16-bit PNGs).
-    reader.setAllocationLimit(int(kMaxPicturePixels * 8 / (1024 * 1024)) + 1);
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        throw TemplateError(QStringLiteral("%1: the PNG picture cannot be read (%2)").arg(what, reader.errorString()));
-    if (image.size() != *size)
-        throw TemplateError(QStringLiteral("%1: the PNG picture is damaged").arg(what));
-    return Bitmap(std::move(image));
+    return std::move(decoded.bitmap);
 }
 
 } // namespace corvane

@@ -31,13 +31,14 @@ std::vector<QByteArray> encodePngMembers(const std::vector<const Bitmap*>& bitma
 // data does not start with the PNG signature and an IHDR chunk.
 std::optional<QSize> pngHeaderSize(QByteArrayView data);
 
-// Decodes a PNG member into a straight-alpha picture: the common kind
-// (8-bit RGB or RGBA, what encodePngMember writes) with decodePng, any other
-// kind with Qt's reader. Refuses, before allocating anything for the pixels,
-// data that is not a PNG and pictures claiming a size of zero or more than
-// kMaxPicturePixels. Throws TemplateError "<what>: ..." (`what` names the
-// member, e.g. "\"a.cvt\" member \"Avatar.png\"").
-Bitmap decodePngMember(QByteArrayView data, const QString& what);
+// Decodes a PNG member of any kind into a straight-alpha picture with
+// decodePng. Refuses, before allocating anything for the pixels, data that is
+// not a PNG, pictures claiming a size of zero or more than kMaxPicturePixels
+// and chunks longer than the data. Throws TemplateError "<what>: ..." (`what`
+// names the member, e.g. "\"a.cvt\" member \"Avatar.png\""). `progress`
+// gets the image data bytes consumed, as for decodePng (WorkCancelled when it
+// answers false).
+Bitmap decodePngMember(QByteArrayView data, const QString& what, const Progress& progress = {});
 
 struct PngMemberSource {
     QByteArrayView data;
@@ -45,6 +46,11 @@ struct PngMemberSource {
 };
 // decodePngMember for several members at once, on the shared worker threads.
 // Throws the error of the first member (in order) that fails.
-std::vector<Bitmap> decodePngMembers(const std::vector<PngMemberSource>& members);
+//
+// With `progress`, the members are decoded away from this thread, which
+// meanwhile reports every 50 ms the bytes of the members consumed so far
+// (total: the members' sizes); once it answers false every decode stops
+// within moments and WorkCancelled is thrown.
+std::vector<Bitmap> decodePngMembers(const std::vector<PngMemberSource>& members, const Progress& progress = {});
 
 } // namespace corvane

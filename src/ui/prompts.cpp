@@ -1,5 +1,7 @@
 #include "ui/prompts.h"
 
+#include "ui/texture_picker.h"
+
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
@@ -219,6 +221,17 @@ LongWork::~LongWork()
 QString QtPrompts::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory)
 {
     return QFileDialog::getOpenFileName(parent, title, directory, filter);
+}
+
+QString Prompts::chooseTexture(QWidget* parent, const QString& title, const QString& filter, const QString& folder)
+{
+    return openFile(parent, title, filter, folder);
+}
+
+QString QtPrompts::chooseTexture(QWidget* parent, const QString& title, const QString& filter, const QString& folder)
+{
+    TTexturePicker picker(parent, title, filter, folder);
+    return picker.exec() == QDialog::Accepted ? picker.chosenFile() : QString();
 }
 
 QString QtPrompts::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory,

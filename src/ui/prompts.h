@@ -42,6 +42,11 @@ public:
     // A file to open; empty when cancelled.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
                              const QString& directory = {}) = 0;
+    // A texture file, chosen by its look from `folder` or any file through
+    // the file dialog; empty when cancelled. Without a picker of its own
+    // (scripted prompts) it is openFile.
+    virtual QString chooseTexture(QWidget* parent, const QString& title, const QString& filter,
+                                  const QString& folder);
     // A file to save to; empty when cancelled.
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                              const QString& directory = {}, const QString& defaultSuffix = {}) = 0;
@@ -91,6 +96,8 @@ void setPrompts(Prompts* p);
 class QtPrompts : public Prompts {
 public:
     QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory) override;
+    QString chooseTexture(QWidget* parent, const QString& title, const QString& filter,
+                          const QString& folder) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory,
                      const QString& defaultSuffix) override;
     void message(QWidget* parent, const QString& title, const QString& text, Icon icon) override;

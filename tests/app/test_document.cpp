@@ -100,14 +100,18 @@ TEST(Document, PreviewShowsLayersOnlyThroughTheHeaderWindow)
     EXPECT_EQ(composePreview(d), composePreview(Document()));
 }
 
-TEST(Document, TextOverlayIsDrawnLast)
+TEST(Document, TextOverlayIsDrawnLastInsideTheHeaderWindow)
 {
     Document d;
     LayeredBitmap text(550, 350);
-    text.addLayer(Bitmap(10, 10, kRed), QPoint(0, 0));
-    EXPECT_EQ(composePreview(d, &text).pixel(5, 5), kRed);
+    text.addLayer(Bitmap(550, 350, kRed), QPoint(0, 0));
+    const Bitmap shown = composePreview(d, &text);
+    EXPECT_EQ(shown.pixel(230, 50), kRed); // over the avatar
+    // Outside the header window a layer is never seen, so neither is the text.
+    EXPECT_EQ(shown.pixel(5, 5), kPage);
+    EXPECT_EQ(shown.pixel(540, 100), kPage);
     text.setLayerVisible(0, false);
-    EXPECT_EQ(composePreview(d, &text).pixel(5, 5), kPage);
+    EXPECT_EQ(composePreview(d, &text).pixel(230, 50), composePreview(d).pixel(230, 50));
 }
 
 TEST(Document, EntriesFollowTheirLayers)

@@ -4,6 +4,7 @@
 #include "app/filter_commands.h"
 #include "app/generator_commands.h"
 #include "app/layer_commands.h"
+#include "app/layout_commands.h"
 #include "app/template_io.h"
 
 #include "imaging/gradient.h"
@@ -42,12 +43,13 @@ struct Design {
     QByteArray text;
     QString title, coverFile, caption;
     bool coverFromTemplate, avatarFromTemplate;
+    const ProfileLayout* layout;
     bool operator==(const Design&) const = default;
 
     explicit Design(const Document& d)
         : entries(d.entries()), avatar(d.AvatarImage.copy()), unfiltered(d.AvatarUnfiltered.copy()),
           text(writeXml(d.TextSettingsTree)), title(d.DocumentTitle), coverFile(d.CoverFileName), caption(d.Caption),
-          coverFromTemplate(d.CoverFromTemplate), avatarFromTemplate(d.AvatarFromTemplate)
+          coverFromTemplate(d.CoverFromTemplate), avatarFromTemplate(d.AvatarFromTemplate), layout(&d.layout())
     {
         const LayeredBitmap& s = d.DocumentLayers;
         for (int i = 0; i < s.layerCount(); ++i)
@@ -152,6 +154,7 @@ TEST(DocumentHistory, EveryCommandUndoesAndRedoes)
         {"white bokeh", [&](Document& d) { addWhiteBokeh(d, random); }},
         {"colour bokeh", [&](Document& d) { addRandomColorBokeh(d, random); }},
         {"polka dot", [](Document& d) { addPolkaDot(d, PolkaPattern({kRed}, 10, 4, 520, 260)); }},
+        {"change layout", [](Document& d) { changeLayout(d, kXLayout); }},
         {"template open", [&](Document& d) { OpenTemplate(d, saved); }, true},
         {"new", [](Document& d) { d.newDocument(Bitmap(10, 10, kRed)); }, true},
     };

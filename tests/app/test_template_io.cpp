@@ -6,9 +6,11 @@
 
 #include "imaging/resample.h"
 #include "support/history_step.h"
+#include "support/png_bytes.h"
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -16,9 +18,12 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+
+#include <zlib.h>
 
 using namespace corvane;
 using corvane::test::readFile;
@@ -120,6 +125,41 @@ QByteArray layerXml(std::initializer_list<std::pair<QByteArray, QByteArray>> lay
 }
 
 const QByteArray kAllAttrs = "X=16 Y=21 Alpha=255 Visible=-1 Icon=5 ID=Cover";
+
+// A transparent RGBA PNG of w x h pixels whose image data inflates to
+// `inflated` zero bytes (more than the picture when larger than its rows),
+// deflated piece by piece so that the zeros never lie in memory at once.
+QByteArray zeroPng(quint32 w, quint32 h, qint64 inflated)
+{
+    z_stream z{};
+    deflateInit(&z, 1);
+    static const QByteArray zeros(1 << 20, '\0');
+    QByteArray stream(1 << 16, '\0');
+    qsizetype at = 0;
+    for (qint64 left = inflated;;) {
+        const qint64 n = std::min<qint64>(left, zeros.size());
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        z.avail_in = uInt(n);
+        left -= n;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int status;
+        do {
+            if (stream.size() - at < (1 << 15))
+                stream.resize(stream.size() * 2);
+            z.next_out = reinterpret_cast<Bytef*>(stream.data() + at);
+            z.avail_out = uInt(stream.size() - at);
+            status = deflate(&z, flush);
+            at = stream.size() - qsizetype(z.avail_out);
+        } while (z.avail_in > 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+        if (flush == Z_FINISH)
+            break;
+    }
+    deflateEnd(&z);
+    stream.truncate(at);
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) +
+           test::chunk("IHDR", test::be32(w) + test::be32(h) + QByteArray("\x08\x06\0\0\0", 5)) +
+           test::chunk("IDAT", stream) + test::chunk("IEND", {});
+}
 
 QByteArray infoXml(const QByteArray& version)
 {
@@ -397,6 +437,10 @@ TEST(TemplateIo, FailedOpenLeavesTheDocumentAsItWas)
         {"text chunk bomb",
          package({{"Ghost.png", lyingPng}, {"info.xml", infoXml("t")}, {"layers.xml", layerXml({{"Ghost", kAllAttrs}})}}),
          "\"Ghost.png\": the PNG chunk zTXt (number 1) claims 1800000000 bytes"},
+        {"image data far past the picture",
+         package({{"Ghost.png", zeroPng(64, 64, qint64(200) << 20)}, {"info.xml", infoXml("t")},
+                  {"layers.xml", layerXml({{"Ghost", kAllAttrs}})}}),
+         "\"Ghost.png\": the PNG picture cannot be read (the image data holds more than the picture)"},
         {"pictures beyond the budget", package(bigOnes),
          "the pictures of the template would take 2930 MiB when decoded, more than the 2048 MiB allowed (setting "
          "\"Templates/DecodedPictureBudget\")"},
@@ -421,6 +465,64 @@ TEST(TemplateIo, FailedOpenLeavesTheDocumentAsItWas)
     }
     EXPECT_NE(openError(d, dir.filePath("absent.cvt")), "(no error)");
     EXPECT_TRUE(Snapshot(d) == before);
+}
+
+// Opening a template of large pictures: progress advances by the bytes
+// decoded, and a Cancel stops the decodes within moments, the document as it
+// was. Ten members whose image data goes on far past their pictures are
+// refused as quickly.
+TEST(TemplateIo, CancelStopsTheOpenAtOnceAndLeavesTheDocument)
+{
+    QTemporaryDir dir;
+    const auto templateOf = [](const std::vector<QByteArray>& pictures) {
+        TemplatePackage p;
+        QByteArray layers = "<LayersInfo><Layers>";
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            p.addMember("P" + QByteArray::number(qulonglong(i)) + ".png", pictures[i]);
+            layers += "<L X=\"0\" Y=\"0\" Alpha=\"255\" Visible=\"-1\" Icon=\"2\" ID=\"P\">P" +
+                      QByteArray::number(qulonglong(i)) + "</L>";
+        }
+        p.addMember(QByteArrayView("info.xml"), infoXml("t"));
+        p.addMember(QByteArrayView("layers.xml"), layers + "</Layers></LayersInfo>");
+        return p.toBytes();
+    };
+    // Two pictures of 12000 x 12000 (576 MB each decoded; about a second each
+    // without Cancel), ten of 64 x 64 with 200 MB of image data each.
+    const QByteArray large = zeroPng(12000, 12000, qint64(12000) * (1 + 12000 * 4));
+    writeFile(dir.filePath("large.cvt"), templateOf({large, large + "x"}));
+    const QByteArray endless = zeroPng(64, 64, qint64(200) << 20);
+    std::vector<QByteArray> endlessOnes;
+    for (int i = 0; i < 10; ++i)
+        endlessOnes.push_back(endless + QByteArray::number(i)); // different members, after the end chunk
+    writeFile(dir.filePath("endless.cvt"), templateOf(endlessOnes));
+
+    Document d;
+    fillRichDocument(d, 10);
+    const Snapshot before(d);
+    for (const char* file : {"large.cvt", "endless.cvt"}) {
+        SCOPED_TRACE(file);
+        std::vector<qint64> reports;
+        QElapsedTimer sinceCancel;
+        const Progress cancelSecond = [&](qint64 done, qint64 total) {
+            reports.push_back(done);
+            EXPECT_LE(done, total);
+            if (reports.size() == 2)
+                sinceCancel.start();
+            return reports.size() < 2;
+        };
+        QElapsedTimer whole;
+        whole.start();
+        try {
+            OpenTemplate(d, dir.filePath(QString::fromLatin1(file)), {}, templatePictureBudget(), cancelSecond);
+            ADD_FAILURE() << "opened";
+        } catch (const WorkCancelled&) {
+            EXPECT_LT(sinceCancel.elapsed(), 500);
+        } catch (const TemplateError& e) {
+            EXPECT_TRUE(e.message().contains("the image data holds more than the picture")) << e.message().toStdString();
+        }
+        EXPECT_LT(whole.elapsed(), 1000);
+        EXPECT_TRUE(Snapshot(d) == before);
+    }
 }
 
 TEST(TemplateIo, PicturesSharedByLayersAreDecodedOnceAndCountOnce)
@@ -508,6 +610,55 @@ TEST(TemplateIo, FailedSaveKeepsThePreviousFileAndTheFlag)
     EXPECT_TRUE(d.DocumentModified());
     EXPECT_EQ(d.Package.FileName(), path);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.cvt"}); // no temporary left
+}
+
+// A long save advances with the bytes: through each picture as it is
+// encoded and through the file as it is written, not in one jump at the end;
+// stopped while writing, the previous file stays.
+TEST(TemplateIo, SaveProgressFollowsTheBytesWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.cvt");
+    Document d;
+    // Noise does not pack: some 4.8 MB of pixels give a file of about that size.
+    Bitmap noise(1200, 1000);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, Pixel(uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8)));
+        }
+    d.addLayer(noise, {}, 255, QStringLiteral("Noise"), QStringLiteral("Noise"), ImageLayer);
+    SaveTemplate(d, path);
+    const QByteArray previous = readFile(path);
+    ASSERT_GT(previous.size(), 3 * TemplatePackage::kSavePiece);
+
+    std::vector<double> seen;
+    const Progress record = [&](qint64 done, qint64 total) {
+        seen.push_back(double(done) / double(total));
+        return true;
+    };
+    test::step(d, [&] { d.DocumentLayers.layerBitmapForEdit(1).setPixel(0, 0, Pixel(1, 2, 3)); });
+    SaveTemplate(d, path, record);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), 1.0);
+    // The start, one report per member, one between pieces of the file while
+    // it is written, the end.
+    const int members = TemplatePackage::load(path).memberCount();
+    const int whileWriting = int(seen.size()) - 2 - members;
+    EXPECT_GE(whileWriting, previous.size() / TemplatePackage::kSavePiece - 1);
+    EXPECT_GT(seen[size_t(members)], 0.3); // all members made: the pictures weigh their pixels
+    EXPECT_LT(seen[size_t(members)], 0.7); // and the file its bytes
+
+    // Stopped while the file is being written: the file before stays.
+    const QByteArray second = readFile(path);
+    test::step(d, [&] { d.DocumentLayers.layerBitmapForEdit(1).setPixel(1, 0, Pixel(1, 2, 3)); });
+    int reports = 0;
+    const int stopAt = int(seen.size()) - 2; // a report while writing
+    EXPECT_THROW(SaveTemplate(d, path, [&](qint64, qint64) { return ++reports < stopAt; }), WorkCancelled);
+    EXPECT_EQ(readFile(path), second);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.cvt"}); // no temporary left
 }
 
 TEST(TemplateIo, FailingWritesSayWhyAndKeepThePreviousFile)

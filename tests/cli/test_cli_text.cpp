@@ -1,3 +1,4 @@
+#include "imaging/profile_layout.h"
 #include "designers/text_layer.h"
 #include "imaging/texture.h"
 
@@ -16,9 +17,10 @@ namespace {
 
 const QSize kOverlay(550, 350);
 
+// As the designer makes it: lines aligned inside the header window.
 Bitmap designed(const TextDesign& d)
 {
-    return RenderTextPicture(d, MakeTextFill(d, kOverlay), kOverlay);
+    return RenderTextPicture(d, MakeTextFill(d, kOverlay), kOverlay, kTwitterLayout.headerWindow);
 }
 
 } // namespace

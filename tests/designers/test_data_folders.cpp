@@ -51,3 +51,36 @@ TEST(DataFolders, UnwritableProgramFolderFallsBackToTheUsersFolder)
     EXPECT_EQ(templatesFolderFor(blocked, dir.filePath("user")), dir.filePath("user/Templates"));
     EXPECT_TRUE(QFileInfo(dir.filePath("user/Templates")).isDir());
 }
+
+TEST(DataFolders, FirstRunMarkerIsTheUsersOnceInstalled)
+{
+    QTemporaryDir dir;
+    const QString work = dir.filePath("work"), build = dir.filePath("build/bin"), bin = dir.filePath("usr/bin"),
+                  shipped = dir.filePath("usr/share/corvane-t"), user = dir.filePath("home/data");
+    for (const QString& f : {work, build, bin, shipped})
+        ASSERT_TRUE(QDir().mkpath(f));
+    test::writeFile(build + "/First Run", "");
+    test::writeFile(shipped + "/First Run", "marker");
+
+    // The build tree (or a copy of the program folder) keeps its marker beside the program.
+    EXPECT_EQ(firstRunFolderFor(work, build, user), build);
+    // A marker in the working folder comes first.
+    test::writeFile(work + "/First Run", "");
+    EXPECT_EQ(firstRunFolderFor(work, bin, user), work);
+    ASSERT_TRUE(QFile::remove(work + "/First Run"));
+    EXPECT_FALSE(QFileInfo::exists(user));
+
+    // Installed: the user gets a copy, answered (renamed) there and never
+    // delivered again; the shipped marker stays for the next user.
+    EXPECT_EQ(firstRunFolderFor(work, bin, user), user);
+    EXPECT_EQ(test::readFile(user + "/First Run"), "marker");
+    ASSERT_TRUE(QFile::rename(user + "/First Run", user + "/First Run.old"));
+    EXPECT_EQ(firstRunFolderFor(work, bin, user), user);
+    EXPECT_FALSE(QFileInfo::exists(user + "/First Run"));
+    EXPECT_TRUE(QFileInfo::exists(shipped + "/First Run"));
+
+    // A program folder that is no writable folder counts as installed.
+    const QString blocked = dir.filePath("blocked");
+    test::writeFile(blocked, "x");
+    EXPECT_EQ(firstRunFolderFor(work, blocked, dir.filePath("other")), dir.filePath("other"));
+}

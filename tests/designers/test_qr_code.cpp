@@ -247,6 +247,9 @@ TEST(QrCodesMember, RefusesWhatItCannotRead)
         {"<QuietZone>-1</QuietZone>", "<QuietZone>-2</QuietZone>", "has an invalid \"QuietZone\""},
         {"<QuietZone>-1</QuietZone>", "<QuietZone>99999999999</QuietZone>", "has an invalid \"QuietZone\""},
         {"<Dark>000000FF</Dark>", "<Dark>black</Dark>", "has an invalid \"Dark\""},
+        {"<Text>x</Text>", "<Text>" + QByteArray(kMaxQrTextBytes + 1, '7') + "</Text>",
+         "has a text of 7090 bytes, more than any QR symbol holds (at most 7089 digits)"},
+        {"<Text>x</Text>", "<Text>" + QByteArray(10 << 20, 'x') + "</Text>", "has a text of 10485760 bytes"},
     };
     for (const Case& c : cases) {
         QByteArray bad = good;
@@ -260,6 +263,10 @@ TEST(QrCodesMember, RefusesWhatItCannotRead)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
         }
     }
+    // The longest text a symbol holds is read.
+    QByteArray longest = good;
+    longest.replace("<Text>x</Text>", "<Text>" + QByteArray(kMaxQrTextBytes, '7') + "</Text>");
+    EXPECT_EQ(readQrCodes(longest, QStringLiteral("t")).at(0).settings.text.size(), kMaxQrTextBytes);
     // Unknown elements are left for later versions.
     QByteArray extended = good;
     extended.replace("    <Rounded>", "    <Logo>x</Logo>\r\n    <Rounded>");

@@ -136,6 +136,50 @@ TEST(SocialButton, BarShapes)
     EXPECT_EQ(placed.SocialPreview.layerOpacity(SocialButton::BarLayer), 33);
 }
 
+// The interior replaces the border inside the inner shape: the bar's
+// opacity then acts once on a picture (times its own alpha), and a gradient,
+// which the gradient button gives the bar's opacity as alpha, ends at
+// about BOpacity squared.
+TEST(SocialButton, InteriorOverATranslucentBarShowsNoBorder)
+{
+    const Bitmap gradient = RenderGradient(220, 38, startBarGradient());
+    Bitmap gradient128 = gradient;
+    for (int y = 0; y < gradient128.height(); ++y)
+        for (int x = 0; x < gradient128.width(); ++x)
+            gradient128.row(y)[x].a = 128;
+    const Pixel custom(200, 100, 50, 128);
+    struct Case {
+        const char* what;
+        BarFill fill;
+        Bitmap picture;
+        int opacity;
+        Pixel want; // the flattened bar inside, at (30, 19) of the bar
+    } cases[] = {
+        {"gradient at opacity 128", BarFill::Picture, gradient128, 128, Pixel(gradient.pixel(30, 19).r,
+                                                                              gradient.pixel(30, 19).g,
+                                                                              gradient.pixel(30, 19).b, 64)},
+        {"custom picture of alpha 128", BarFill::Picture, Bitmap(16, 16, custom), 255, custom},
+        {"custom picture at opacity 128", BarFill::Picture, Bitmap(16, 16, custom), 128, Pixel(200, 100, 50, 64)},
+        {"opaque pattern at opacity 128", BarFill::Picture, Bitmap(16, 16, Pixel(10, 20, 30)), 128,
+         Pixel(10, 20, 30, 128)},
+        {"solid at opacity 128", BarFill::Solid, Bitmap(), 128, Pixel(9, 8, 7, 128)},
+    };
+    for (const Case& c : cases) {
+        SocialButton b;
+        b.settings.barFill = c.fill;
+        b.settings.barColor = Pixel(9, 8, 7);
+        b.settings.opacity = c.opacity;
+        b.BarImage = c.picture;
+        b.DrawBar();
+        const Bitmap bar = FlattenStack(b.SocialPreview, QRect(), SocialButton::BarLayer, SocialButton::BarLayer);
+        const QPoint at = b.settings.barPos + QPoint(30, 19);
+        EXPECT_EQ(bar.pixel(at.x(), at.y()), c.want) << c.what;
+        // The border still rings it.
+        const QPoint ring = b.settings.barPos + QPoint(110, 1);
+        EXPECT_EQ(bar.pixel(ring.x(), ring.y()).r, 4) << c.what;
+    }
+}
+
 TEST(SocialButton, BarPictureRepeatsFromTheBarCorner)
 {
     SocialButton b;

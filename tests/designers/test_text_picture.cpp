@@ -206,6 +206,36 @@ TEST(TextPicture, BlockAlignsWrapsAndCentresLikeTheShadowLine)
     EXPECT_NEAR(box.center().y(), 175, 12);
 }
 
+TEST(TextPicture, AlignedLinesKeepTheirInkInsideTheBox)
+{
+    // Italic letters reach past their advance; a line at an edge keeps them.
+    const QRect box(40, 0, 470, 350);
+    struct Row {
+        TextAlign align;
+        bool italic;
+        int size;
+    };
+    const Row rows[] = {
+        {TextAlign::Right, false, 30}, {TextAlign::Right, true, 30}, {TextAlign::Right, true, 90},
+        {TextAlign::Left, true, 90},   {TextAlign::Left, false, 90}, {TextAlign::Center, true, 60},
+    };
+    for (const Row& r : rows) {
+        const QFont font = designerFont(kDefaultFontFace, r.size, false, r.italic);
+        for (const QString& text : {QStringLiteral("Walk Test"), QStringLiteral("jaffa fly")}) {
+            Bitmap p(550, 350);
+            DrawTextBlock(p, box, text, font, r.align, Pixel(255, 255, 255));
+            const QRect ink = inkBox(p);
+            EXPECT_TRUE(box.contains(ink)) << text.toStdString() << " " << int(r.align) << r.italic << r.size;
+            // ... and still touches the edge it is aligned to.
+            if (r.align == TextAlign::Right) {
+                EXPECT_GE(ink.right(), box.right() - 2 - r.size / 8) << text.toStdString() << r.italic << r.size;
+            } else if (r.align == TextAlign::Left) {
+                EXPECT_LE(ink.left(), box.left() + 2 + r.size / 8) << text.toStdString() << r.italic << r.size;
+            }
+        }
+    }
+}
+
 TEST(TextPicture, TextureRepeatsFromThePicturesCorner)
 {
     const Bitmap tile = test::coordinates(23, 17);

@@ -3,10 +3,13 @@
 #include "support/test_support.h"
 
 #include <QBuffer>
+#include <QDirIterator>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 
 #include "support/png_bytes.h"
+#include "support/png_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +181,7 @@ TEST(PngCodec, ReadsForeignPngsAsQtDoes)
     }
 }
 
-TEST(PngCodec, LeavesOtherKindsToAFullReader)
+TEST(PngCodec, ReadsOtherKindsAsQtDoes)
 {
     const Bitmap photo = test::photoLike(20, 10, 9);
     const QByteArray rgbRows = [&] {
@@ -195,7 +198,6 @@ TEST(PngCodec, LeavesOtherKindsToAFullReader)
         return out;
     }();
     const QByteArray idat = chunk("IDAT", zlib(rgbRows)), end = chunk("IEND", {});
-    const QByteArray rgbaIdat = chunk("IDAT", zlib(filteredRows(photo, {0})));
     struct Case {
         const char* label;
         QByteArray png;
@@ -203,14 +205,12 @@ TEST(PngCodec, LeavesOtherKindsToAFullReader)
         {"grey", writeWithQt(photo.image().convertToFormat(QImage::Format_Grayscale8))},
         {"palette", writeWithQt(photo.image().convertToFormat(QImage::Format_Indexed8))},
         {"16 bits", writeWithQt(photo.image().convertToFormat(QImage::Format_RGBA64))},
-        {"interlaced", kSignature + ihdr(20, 10, 8, 6, 1) + rgbaIdat + end},
         {"colour key", kSignature + ihdr(20, 10, 8, 2) + chunk("tRNS", QByteArray(6, '\0')) + idat + end},
-        {"more data than the picture", kSignature + ihdr(20, 9) + rgbaIdat + end},
-        {"image data in two runs", kSignature + ihdr(20, 10) + rgbaIdat + chunk("tEXt", QByteArray("a\0b", 3)) + rgbaIdat + end},
     };
     for (const Case& c : cases) {
         const PngDecodeResult r = decodePng(c.png);
-        EXPECT_EQ(r.status, PngDecodeStatus::NotHandled) << c.label << ": " << r.problem.toStdString();
+        ASSERT_EQ(r.status, PngDecodeStatus::Decoded) << c.label << ": " << r.problem.toStdString();
+        EXPECT_TRUE(test::samePixels(r.bitmap, test::readPngWithQt(c.png))) << c.label;
     }
     EXPECT_TRUE(decoded(kSignature + ihdr(20, 10, 8, 2) + idat + end) == photo) << "the same as plain RGB";
 }
@@ -248,7 +248,7 @@ TEST(PngCodec, RefusesDamagedData)
          "the picture claims 100000 x 100000 pixels, which is empty or too large"},
         {"zero height", kSignature + ihdr(5, 0) + end, "the picture claims 5 x 0 pixels, which is empty or too large"},
         {"no end", head + chunk("IDAT", stream), "the data ends before the end chunk"},
-        {"chunk longer than the data", longChunk, "a chunk runs past the end of the data"},
+        {"chunk longer than the data", longChunk, "the chunk IDAT claims 4294967280 bytes, but only 813 bytes of the data are left"},
         {"chunk name", head + chunk("ID T", stream) + end, "a chunk has an invalid name"},
         {"image data damaged", badCrc, "an image data chunk is damaged"},
         {"no image data", head + end, "there is no image data"},
@@ -259,14 +259,79 @@ TEST(PngCodec, RefusesDamagedData)
         {"stream damaged", head + chunk("IDAT", corrupt) + end, "the image data is damaged"},
         {"stream cut", head + chunk("IDAT", stream.chopped(9)) + end, "the image data is damaged"},
         {"unknown filter", head + chunk("IDAT", zlib(badFilter)) + end, "a row has an unknown filter"},
+        {"interlaced picture, the bytes of a plain one",
+         kSignature + ihdr(19, 11, 8, 6, 1) + chunk("IDAT", zlib(QByteArray(11 * (1 + 19 * 4), '\0'))) + end,
+         "the image data ends early"},
+        {"more data than the picture", kSignature + ihdr(19, 10) + chunk("IDAT", stream) + end,
+         "the image data holds more than the picture"},
+        {"image data in two runs",
+         head + chunk("IDAT", stream.left(9)) + chunk("tEXt", QByteArray("a\0b", 3)) + chunk("IDAT", stream.mid(9)) + end,
+         "the image data is split by other chunks"},
+        {"palette missing", kSignature + ihdr(19, 11, 8, 3) + chunk("IDAT", stream) + end, "the palette chunk is missing"},
+        {"16-bit palette", kSignature + ihdr(19, 11, 16, 3) + end,
+         "the header gives an unknown kind of picture (colour type 3, 16 bits)"},
+        {"unknown critical chunk", head + chunk("ABCD", {}) + chunk("IDAT", stream) + end,
+         "the picture needs a chunk this reader does not know (ABCD)"},
     };
     for (const Case& c : cases) {
-        const PngDecodeResult r = decodePng(c.png);
-        EXPECT_EQ(r.status, PngDecodeStatus::Failed) << c.label;
-        EXPECT_EQ(r.problem.toStdString(), c.problem) << c.label;
+        for (size_t oneShot : {size_t(16) << 20, size_t(0)}) {
+            PngReadOptions options;
+            options.oneShotBytes = oneShot;
+            const PngDecodeResult r = decodePng(c.png, options);
+            EXPECT_EQ(r.status, PngDecodeStatus::Failed) << c.label;
+            EXPECT_EQ(r.problem.toStdString(), c.problem) << c.label << (oneShot ? "" : ", row by row");
+        }
     }
     // Cut anywhere: refused.
     for (qsizetype n = 0; n < good.size(); ++n)
         ASSERT_EQ(decodePng(good.left(n)).status, PngDecodeStatus::Failed) << n;
     EXPECT_EQ(decodePng(good, 19 * 11 - 1).status, PngDecodeStatus::Failed) << "pixel limit";
+}
+
+// The standard PNG test pictures (every colour type and depth, interlaced or
+// not, transparency by key and by palette), inflated in one go and row by
+// row: pixel for pixel what libpng reads, and what Qt's reader reads except
+// for 16-bit true colour pictures with a colour key, where Qt 6.4 puts the
+// transparency on the wrong pixels and shifts the channels.
+TEST(PngCodec, ReadsEveryPictureOfTheSuiteAsLibpngAndQtDo)
+{
+    QDirIterator it(QStringLiteral(CORVANE_SOURCE_DIR "/tests/data/pngsuite"), {QStringLiteral("*.png")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int pictures = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray png = file.readAll();
+        const Bitmap byLibpng = test::readPngWithLibpng(png);
+        ASSERT_FALSE(byLibpng.isEmpty()) << path.toStdString();
+        const bool keyed16 = png.contains("tRNS") && png[24] == 16 && png[25] == 2;
+        for (size_t oneShot : {size_t(16) << 20, size_t(0)}) {
+            PngReadOptions options;
+            options.oneShotBytes = oneShot;
+            const PngDecodeResult r = decodePng(png, options);
+            ASSERT_EQ(r.status, PngDecodeStatus::Decoded) << path.toStdString() << ": " << r.problem.toStdString();
+            EXPECT_TRUE(test::samePixels(r.bitmap, byLibpng)) << path.toStdString();
+            if (!keyed16) {
+                EXPECT_TRUE(test::samePixels(r.bitmap, test::readPngWithQt(png))) << path.toStdString();
+            }
+        }
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 60);
+}
+
+// A palette index past the palette reads as opaque black (as libpng has it).
+TEST(PngCodec, IndexPastThePaletteIsOpaqueBlack)
+{
+    const QByteArray rows("\0\0\1\2\3", 5);
+    const QByteArray png = kSignature + ihdr(4, 1, 8, 3) + chunk("PLTE", QByteArray("\xFF\0\0\0\xFF\0", 6)) +
+                           chunk("tRNS", QByteArray("\x80", 1)) + chunk("IDAT", zlib(rows)) + chunk("IEND", {});
+    const PngDecodeResult r = decodePng(png);
+    ASSERT_EQ(r.status, PngDecodeStatus::Decoded) << r.problem.toStdString();
+    EXPECT_EQ(r.bitmap.pixel(0, 0), Pixel(255, 0, 0, 0x80));
+    EXPECT_EQ(r.bitmap.pixel(1, 0), Pixel(0, 255, 0, 255));
+    EXPECT_EQ(r.bitmap.pixel(2, 0), Pixel(0, 0, 0, 255));
+    EXPECT_EQ(r.bitmap.pixel(3, 0), Pixel(0, 0, 0, 255));
+    EXPECT_TRUE(test::samePixels(r.bitmap, test::readPngWithLibpng(png)));
 }

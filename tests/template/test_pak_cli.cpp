@@ -104,11 +104,20 @@ TEST(CliPak, ExtractGivesEveryMemberItsOwnFileAndNeverFollowsALink)
         return dir.filePath(file);
     };
 
-    // Names that are not UTF-8 would read alike; they are renamed, and said so.
-    const QString odd = package("odd.cvt", {{"\xFF.txt", "first"}, {"\xFE.txt", "second"}, {"100%.txt", "third"}});
+    // Names that are not UTF-8 would read alike, names with control characters
+    // would break lines and listings; they are renamed, and said so.
+    const QString odd = package("odd.cvt", {{"\xFF.txt", "first"}, {"\xFE.txt", "second"}, {"100%.txt", "third"},
+                                            {"a\nb\x7F\xC3\xA9.txt", "fourth"}});
     auto r = runCli({"pak", "extract", odd, dir.filePath("odd")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(QDir(dir.filePath("odd")).entryList(QDir::Files, QDir::Name), QStringList({"%FE.txt", "%FF.txt", "100%.txt"}));
+    EXPECT_EQ(QDir(dir.filePath("odd")).entryList(QDir::Files, QDir::Name),
+              QStringList({"%FE.txt", "%FF.txt", "100%.txt", QStringLiteral("a%0Ab%7F\u00e9.txt")}));
+    EXPECT_TRUE(r.out.contains("extracted " + dir.filePath(QStringLiteral("odd/a%0Ab%7F\u00e9.txt")) +
+                               QStringLiteral(" (6 bytes), renamed: the member name \"a\\x0Ab\\x7F\u00e9.txt\" holds "
+                                              "control characters")))
+        << r.out.toStdString();
+    const auto listed = runCli({"pak", "list", odd});
+    EXPECT_TRUE(listed.out.contains("\"a\\x0Ab\\x7F\u00e9.txt\"")) << listed.out.toStdString();
     EXPECT_EQ(readFile(dir.filePath("odd/%FF.txt")), "first");
     EXPECT_EQ(readFile(dir.filePath("odd/%FE.txt")), "second");
     EXPECT_TRUE(r.out.contains("extracted " + dir.filePath("odd/%FE.txt") +

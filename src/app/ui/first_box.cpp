@@ -15,6 +15,22 @@ namespace corvane {
 
 bool TFirstBox::markerIn(const QString& folder) { return QFileInfo(QDir(folder).filePath(markerName())).isFile(); }
 
+namespace {
+QString& startUpMarkerFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString TFirstBox::markerFolder()
+{
+    const QString& set = startUpMarkerFolder();
+    return set.isEmpty() ? QDir::currentPath() : set;
+}
+
+void TFirstBox::setMarkerFolder(const QString& folder) { startUpMarkerFolder() = folder; }
+
 QPixmap TFirstBox::infoPicture()
 {
     QPixmap pixmap(32, 32);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "designers/data_folders.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -10,18 +12,22 @@ class QPushButton;
 namespace corvane {
 
 // Offered once after installation, while the marker file "First Run" is in
-// the working folder: open the help, go on alone, or start the wizard. Any
-// choice renames the marker to "First Run.old" (quietly; a failed rename
-// leaves it, and the question comes again at the next start).
+// the marker folder (markerFolder()): open the help, go on alone, or start
+// the wizard. Any choice renames the marker to "First Run.old" (quietly; a
+// failed rename leaves it, and the question comes again at the next start).
 class TFirstBox : public QDialog {
     Q_OBJECT
 public:
     explicit TFirstBox(QWidget* parent = nullptr);
 
-    static QString markerName() { return QStringLiteral("First Run"); }
-    static QString renamedMarkerName() { return QStringLiteral("First Run.old"); }
+    static QString markerName() { return kFirstRunMarker; }
+    static QString renamedMarkerName() { return kFirstRunMarkerAnswered; }
     // Whether the marker is in `folder`.
     static bool markerIn(const QString& folder);
+    // Where the program keeps its marker (see firstRunFolderFor): the
+    // folder set at start-up, or the working folder when none was set.
+    static QString markerFolder();
+    static void setMarkerFolder(const QString& folder);
 
     // The folder of the marker (the working folder unless set).
     QString MarkerFolder;

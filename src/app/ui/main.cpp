@@ -1,12 +1,16 @@
 #include "app/ui/file_actions.h"
+#include "designers/data_folders.h"
+#include "app/ui/first_box.h"
 #include "app/ui/icons.h"
 #include "app/ui/main_form.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QProxyStyle>
 #include <QTimer>
 #include <QWindow>
+#include <QStandardPaths>
 
 #include <condition_variable>
 #include <cstdio>
@@ -210,6 +214,10 @@ int run(QApplication& app, FontWarmUp& fonts)
     QCoreApplication::setApplicationName(QStringLiteral("Corvane-T Lite"));
     QGuiApplication::setDesktopFileName(QStringLiteral("corvane-t")); // its desktop entry, when installed
     QApplication::setStyle(new ProgramStyle);
+    // Installed, the first-run question is asked once per user.
+    corvane::TFirstBox::setMarkerFolder(
+        corvane::firstRunFolderFor(QDir::currentPath(), QCoreApplication::applicationDirPath(),
+                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     fonts.applicationReady({QApplication::font(), corvane::TMainForm::layerListFont()});
     auto document = std::make_unique<corvane::Document>(); // no text in it
     fonts.waitForConfiguration();

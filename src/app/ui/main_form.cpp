@@ -163,6 +163,7 @@ void TMainForm::CreateDialogs()
     TextBox = new TTextBox(GradBox, DoubleG, m_doc->layout().preview, this);
     TextBox->TexturesFolder = QDir(dataFolderFor(ProgramFolder)).filePath(QStringLiteral("Textures"));
     TextBox->repaintPreview = [this] { repaintZone(); };
+    TextBox->ShownArea = m_doc->layout().headerWindow;
     TextOverlay = &TextBox->TextOverlay;
     QRBox = new TQRBox(this);
     SocialBox = new TSocialBox(GradBox, this, dataFolderFor(ProgramFolder));
@@ -407,7 +408,7 @@ void TMainForm::finishStart()
 
 void TMainForm::FormShow()
 {
-    const QString here = QDir::currentPath();
+    const QString here = TFirstBox::markerFolder();
     if (!TFirstBox::markerIn(here))
         return;
     if (!FirstBox) {

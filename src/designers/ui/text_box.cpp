@@ -23,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -224,6 +225,22 @@ TTextBox::TTextBox(TGradBox* gradBox, TDoubleG* doubleG, QSize overlaySize, QWid
     connect(HelpBtn, &QPushButton::clicked, this, &TTextBox::HelpBtnClick);
     connect(ExportPNG, &QPushButton::clicked, this, &TTextBox::ExportPNGClick);
 
+    // The preview follows the controls as they change, once per frame.
+    m_followTimer = new QTimer(this);
+    m_followTimer->setSingleShot(true);
+    m_followTimer->setInterval(16);
+    connect(m_followTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            UpdatePreviewClick();
+    });
+    connect(StringBox, &QLineEdit::textChanged, this, &TTextBox::followChange);
+    for (QSpinBox* s : {TexSize, TX, TY, TexAlpha, BlurSize, SX, SY, SAlpha})
+        connect(s, &QSpinBox::valueChanged, this, &TTextBox::followChange);
+    connect(PosBox, &QComboBox::currentIndexChanged, this, &TTextBox::followChange);
+    for (QToolButton* b : {BoldFont, ItalicFont, StrikeFont, UnderlineFont})
+        connect(b, &QToolButton::clicked, this, &TTextBox::followChange);
+    connect(SColor, &ColorButton::colorChanged, this, &TTextBox::followChange);
+
     // Start-up: the gradient fill made and rendered, the overlay still hidden.
     installStandardCustomColors();
     pressFill(std::nullopt);
@@ -316,7 +333,7 @@ void TTextBox::repaint()
 
 // ================================================================ operations
 
-void TTextBox::RenderTextLayer() { corvane::RenderTextLayer(design(), TextFillImage, TextOverlay); }
+void TTextBox::RenderTextLayer() { corvane::RenderTextLayer(design(), TextFillImage, TextOverlay, ShownArea); }
 
 void TTextBox::MakeGradientFill() { TextFillImage = corvane::MakeGradientFill(design(), TextOverlay.size()); }
 
@@ -404,7 +421,16 @@ QString TTextBox::helpText()
 void TTextBox::showEvent(QShowEvent* e)
 {
     TextOverlay.setLayerVisible(0, true);
+    // What the controls hold, also when they changed since the last render.
+    RenderTextLayer();
+    repaint();
     QDialog::showEvent(e);
+}
+
+void TTextBox::followChange()
+{
+    if (isVisible() && !m_followTimer->isActive())
+        m_followTimer->start();
 }
 
 void TTextBox::FontButtonClick()
@@ -508,7 +534,7 @@ void TTextBox::TextureFillClick()
 {
     pressFill(m_pressed); // a click alone changes nothing
     const QString file =
-        prompts().openFile(this, QStringLiteral("Open a texture"), OpenTexFilter, TexturesFolder);
+        prompts().chooseTexture(this, QStringLiteral("Open a texture"), OpenTexFilter, TexturesFolder);
     if (file.isEmpty())
         return;
     setFill(int(FillKind::Texture));
@@ -527,12 +553,14 @@ void TTextBox::TextureFillClick()
 
 void TTextBox::UpdatePreviewClick()
 {
+    m_followTimer->stop(); // rendered now
     RenderTextLayer();
     repaint();
 }
 
 void TTextBox::OKBtnClick()
 {
+    m_followTimer->stop();
     RenderTextLayer();
     repaint();
     CurrentTextSettings = CommitTextSettings(design());
@@ -542,6 +570,7 @@ void TTextBox::OKBtnClick()
 
 void TTextBox::CancelBtnClick()
 {
+    m_followTimer->stop();
     TextOverlay.setLayerVisible(0, false);
     done(kModalCancel);
 }

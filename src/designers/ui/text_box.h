@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace corvane {
@@ -30,8 +31,10 @@ class TGradBox;
 // TextOverlay, which the main preview draws over everything else.
 //
 // Created once; its controls and state keep their values between openings.
-// Typing and changing numbers do not redraw: the preview follows on "Update
-// Preview" and on the actions that render (font, shadow box, fills, OK).
+// While it is shown the preview follows every change of its controls, at
+// most once per frame (typing a word renders once per frame, not per key);
+// "Update Preview" and the actions that render (font, shadow box, fills, OK)
+// do so at once. Opening renders what the controls hold.
 class TTextBox : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +47,11 @@ public:
     // The program's "Textures" data folder: where the texture dialog
     // starts and where layers' textures are read by name.
     QString TexturesFolder;
+    // The part of the overlay where the document's layers are seen (empty:
+    // all of it): the main preview shows the designer's text only there, and
+    // unshadowed lines are aligned inside it, so a line that fits keeps all
+    // of its letters once it is a layer.
+    QRect ShownArea;
 
     // ---- state
     // One layer as large as the stack, hidden except while the designer shows it.
@@ -139,6 +147,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // A change of a control while the designer is shown: one render and
+    // repaint at the next frame, however many changes come before it.
+    void followChange();
     QPushButton* fillButton(int kind) const;
     // The fill buttons show `kind` pressed (none for a kind outside 0..3).
     void pressFill(std::optional<int> kind);
@@ -151,6 +162,7 @@ private:
     // fill kind, gradients, texture); the control values in it are unused.
     TextDesign m_state;
     std::optional<int> m_pressed;
+    QTimer* m_followTimer = nullptr;
 };
 
 } // namespace corvane

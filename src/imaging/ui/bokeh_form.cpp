@@ -339,7 +339,13 @@ void TBokehForm::freezeForMove()
         unfreeze();
         return;
     }
-    m_stack.freezeAround(i);
+    // Only what leaves the surface exactly as the layers drawn one by one
+    // would: the layers below, when they compose to an opaque picture. (A
+    // picture of the layers above, laid over what lies below as one, rounds
+    // differently, and layers in linear light mix differently with it.)
+    m_stack.freezeBelow(i);
+    if (m_stack.frozenRangeCount() > 0 && !m_stack.ranges().front().opaque)
+        m_stack.releaseRanges();
     m_frozenAround = i;
 }
 

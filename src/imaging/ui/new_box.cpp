@@ -166,7 +166,7 @@ void TNewBox::DoubleFillClick()
 void TNewBox::TextureFillClick()
 {
     press(m_pressed);
-    const QString file = prompts().openFile(this, QStringLiteral("Open a texture"), OpenTexFilter, TexturesFolder);
+    const QString file = prompts().chooseTexture(this, QStringLiteral("Open a texture"), OpenTexFilter, TexturesFolder);
     if (file.isEmpty())
         return;
     QString error;

@@ -150,7 +150,7 @@ TEST_F(MainForm, TemplateSaveAndOpenReportEveryMemberAndCancelKeepsFileAndDocume
     }
     EXPECT_TRUE(p.messages.empty());
 
-    // Opening: one step per picture (the avatar and three layers); cancelled, the document stays.
+    // Opening, cancelled at the third showing: the document stays.
     p.dialogs.push_back(answer(kModalThird)); // don't save the flipped design
     p.progressShown.clear();
     p.cancelAtShowing = 3;
@@ -169,7 +169,12 @@ TEST_F(MainForm, TemplateSaveAndOpenReportEveryMemberAndCancelKeepsFileAndDocume
     p.openFiles.push_back(file);
     form.File->OpenTemplatesClick();
     ASSERT_EQ(p.progressShown.size(), 1u);
-    EXPECT_EQ(p.progressShown[0].percents, std::vector<int>({0, 25, 50, 75, 100}));
+    // By the bytes of the pictures decoded: from 0 to 100 %, rising.
+    const std::vector<int>& percents = p.progressShown[0].percents;
+    ASSERT_GE(percents.size(), 3u);
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_FALSE(doc().DocumentModified());
     EXPECT_EQ(doc().layerCount(), 3);
     EXPECT_TRUE(p.messages.empty());

@@ -105,6 +105,66 @@ TEST_F(MainFormText, TextButtonAddsATextLayerShownLiveMeanwhile)
     EXPECT_EQ(form.redrawSurface(), before);
 }
 
+TEST_F(MainFormText, CommittedLayerShowsEveryPixelTheDesignerShowed)
+{
+    struct Row {
+        int align; // PosBox item
+        bool italic;
+        int size;
+        bool shadow;
+        bool fits; // within the header window
+    };
+    const Row rows[] = {
+        {2, false, 30, false, true}, // right-aligned: its end once fell outside the header window
+        {0, false, 30, false, true},  {1, false, 30, false, true}, {2, true, 60, false, true},
+        {0, true, 60, false, true},   {2, true, 30, true, true},
+        {2, false, 160, false, false}, // two wrapped lines taller than the picture
+        {1, true, 120, true, false},   // one line wider than the header
+    };
+    const QRect header = doc().layout().headerWindow;
+    // Where a layer is seen: under no part of the card, its outline or the
+    // avatar's frame (the designer shows its text over those).
+    const Bitmap cardAndFrame = FlattenStack(doc().overlay());
+    // Pixels that differ between two surfaces where `where` holds.
+    auto differing = [](const Bitmap& a, const Bitmap& b, const std::function<bool(int, int)>& where) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += where(x, y) && !(a.pixel(x, y) == b.pixel(x, y));
+        return n;
+    };
+    for (const Row& r : rows) {
+        const std::string row = std::to_string(r.align) + (r.italic ? " italic " : " ") + std::to_string(r.size) +
+                                (r.shadow ? " shadow" : "");
+        const Bitmap before = form.redrawSurface();
+        Bitmap during;
+        designer([&](TTextBox& b) {
+            b.StringBox->setText("Walk Test");
+            b.TexSize->setValue(r.size);
+            b.Shadow->setChecked(r.shadow);
+            b.PosBox->setCurrentIndex(r.align);
+            if (b.ItalicFont->isChecked() != r.italic)
+                b.ItalicFont->click();
+            b.UpdatePreview->click();
+            during = form.redrawSurface();
+        });
+        form.TextBtnClick();
+        ASSERT_EQ(doc().layerCount(), 2) << row;
+        const Bitmap after = form.redrawSurface();
+        EXPECT_EQ(differing(after, during, [&](int x, int y) { return cardAndFrame.pixel(x, y).a == 0; }), 0) << row;
+        // Around the card the designer shows nothing a layer could not show.
+        EXPECT_EQ(differing(during, before, [&](int x, int y) { return !header.contains(x, y); }), 0) << row;
+        if (r.fits) {
+            const Bitmap& layer = doc().DocumentLayers.layerBitmap(1);
+            EXPECT_EQ(differing(layer, Bitmap(layer.width(), layer.height()),
+                                [&](int x, int y) { return !header.contains(x, y); }),
+                      0)
+                << row;
+        }
+        form.UndoItemClick();
+    }
+}
+
 TEST_F(MainFormText, LayerPropertiesEditsATextLayer)
 {
     newText("First", [](TTextBox& b) { b.TX->setValue(20); });

@@ -150,6 +150,23 @@ TEST(FirstRun, PromptOnTheFirstShowingWhileTheMarkerIsThere)
         EXPECT_TRUE(p.urlsOpened[0].endsWith("/Help.html"));
         EXPECT_TRUE(p.messages.empty());
     }
+    // The folder chosen at start-up (the user's own, once installed) holds
+    // the marker the question reads and renames.
+    QTemporaryDir own;
+    test::writeFile(own.filePath("First Run"), "");
+    TFirstBox::setMarkerFolder(own.path());
+    {
+        TMainForm form;
+        p.dialogs.push_back([](QDialog* d) {
+            static_cast<TFirstBox*>(d)->CancelBtn->click();
+            return d->result();
+        });
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.dialogsShown.size(), 3);
+        EXPECT_TRUE(QFileInfo::exists(own.filePath("First Run.old")));
+    }
+    TFirstBox::setMarkerFolder(QString());
     QDir::setCurrent(before);
 }
 

@@ -5,19 +5,24 @@
 #include "support/test_support.h"
 #include "ui/color_button.h"
 #include "ui/prompts.h"
+#include "ui/texture_picker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace corvane;
 
@@ -173,6 +178,79 @@ TEST(TextBox, OnlyExplicitActionsRender)
 
     f.box.Shadow->setChecked(true);
     EXPECT_FALSE(f.box.PosBox->isEnabled());
+}
+
+TEST(TextBox, ShownPreviewFollowsEveryChangeOncePerFrame)
+{
+    Fixture f;
+    auto rendered = [&f] {
+        LayeredBitmap overlay = makeTextOverlay(QSize(550, 350));
+        corvane::RenderTextLayer(f.box.design(), f.box.TextFillImage, overlay);
+        return overlay.layerBitmap(0);
+    };
+    f.box.StringBox->setText("Typed while closed");
+    f.box.show(); // opening shows what the controls hold
+    EXPECT_EQ(f.picture(), rendered());
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int repaints = 1;
+    };
+    const Step steps[] = {
+        {"typing a word", [&] { for (QChar c : QStringLiteral(" Walk")) f.box.StringBox->insert(QString(c)); }},
+        {"size and blur", [&] { f.box.TexSize->setValue(44); f.box.BlurSize->setValue(12); }},
+        {"italic", [&] { f.box.ItalicFont->click(); }},
+        {"shadow offset and opacity", [&] { f.box.SX->setValue(-4); f.box.SAlpha->setValue(90); }},
+        // the shadow box renders at once, as it always did
+        {"alignment without the shadow", [&] { f.box.Shadow->setChecked(false); f.box.PosBox->setCurrentIndex(2); }, 2},
+        {"text opacity", [&] { f.box.TexAlpha->setValue(99); }},
+    };
+    for (const Step& s : steps) {
+        QTest::qWait(40); // a frame without changes: nothing pending
+        const int repaints = f.repaints;
+        s.change();
+        QTest::qWait(60);
+        EXPECT_EQ(f.repaints, repaints + s.repaints) << s.what;
+        EXPECT_EQ(f.picture(), rendered()) << s.what;
+    }
+    EXPECT_EQ(f.box.TextOverlay.layerOpacity(0), 99);
+
+    // Closed, changes wait for the next opening.
+    f.box.CancelBtnClick();
+    const int repaints = f.repaints;
+    f.box.StringBox->setText("Later");
+    QTest::qWait(60);
+    EXPECT_EQ(f.repaints, repaints);
+}
+
+TEST(TextBox, TexturePickerShowsTheFolderAsThumbnails)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(Bitmap(8, 8, Pixel(9, 99, 199)).save(dir.filePath("b.png")));
+    QFile::copy(dir.filePath("b.png"), dir.filePath("Stone.cvx"));
+    test::writeFile(dir.filePath("Broken.cvx"), "not a picture");
+    ScopedScriptedPrompts prompts;
+    TTexturePicker picker(nullptr, "Open a texture", TTextBox::OpenTexFilter, dir.path());
+    ASSERT_EQ(picker.Grid->count(), 2); // the textures only, by name
+    EXPECT_EQ(picker.Grid->item(0)->text(), "Broken.cvx");
+    EXPECT_TRUE(picker.Grid->item(0)->icon().isNull());
+    const QImage thumb = picker.Grid->item(1)->icon().pixmap(TTexturePicker::kThumbnailSize).toImage();
+    EXPECT_EQ(thumb.pixelColor(thumb.width() / 2, thumb.height() / 2), QColor(9, 99, 199));
+
+    picker.Grid->setCurrentRow(1);
+    picker.OKBtn->click();
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.chosenFile(), dir.filePath("Stone.cvx"));
+
+    // Any other file through the file dialog.
+    TTexturePicker other(nullptr, "Open a texture", TTextBox::OpenTexFilter, dir.path());
+    other.OtherBtn->click(); // cancelled: still open
+    EXPECT_TRUE(other.chosenFile().isEmpty());
+    prompts.openFiles.push_back("/elsewhere/Wood.cvx");
+    other.OtherBtn->click();
+    EXPECT_EQ(other.chosenFile(), "/elsewhere/Wood.cvx");
+    EXPECT_EQ(prompts.fileFilters.last(), TTextBox::OpenTexFilter);
 }
 
 TEST(TextBox, FillButtonsActAsARadioGroup)

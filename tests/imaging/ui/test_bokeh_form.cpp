@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace corvane;
 
@@ -264,24 +265,16 @@ TEST(BokehForm, DragInMoveMode)
     EXPECT_TRUE(d.form.moveMode());
     EXPECT_TRUE(d.form.MoveBtn->isChecked());
     EXPECT_EQ(d.form.BZone->cursor().shape(), Qt::SizeAllCursor);
-    EXPECT_EQ(d.form.stack().frozenRangeCount(), 2);
+    EXPECT_EQ(d.form.stack().frozenRangeCount(), 1); // the layers below, over the opaque cover
 
     mouse(d.form.BZone, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
     mouse(d.form.BZone, QEvent::MouseMove, {25, 30}, Qt::LeftButton);
     mouse(d.form.BZone, QEvent::MouseMove, {20, 31}, Qt::LeftButton);
     EXPECT_EQ(d.form.stack().layerOffset(2), QPoint(10, 21));
     EXPECT_EQ(d.form.stack().layerOffset(1), QPoint(0, 0));
-    EXPECT_EQ(d.form.stack().frozenRangeCount(), 2); // still cached during the drag
-    // Over the opaque cover, what the surface shows matches a composition
-    // without cached ranges (to rounding).
-    const Bitmap fresh = d.freshSurface();
-    int worst = 0;
-    for (int y = 0; y < 260; ++y)
-        for (int x = 0; x < 520; ++x) {
-            const Pixel a = d.form.surface().pixel(x, y), b = fresh.pixel(x, y);
-            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-        }
-    EXPECT_LE(worst, 2);
+    EXPECT_EQ(d.form.stack().frozenRangeCount(), 1); // still cached during the drag
+    // What the surface shows is a composition without cached ranges.
+    EXPECT_EQ(d.form.surface(), d.freshSurface());
 
     // Without the left button, or on an unticked layer, nothing moves.
     mouse(d.form.BZone, QEvent::MouseMove, {60, 60}, Qt::NoButton);
@@ -293,6 +286,52 @@ TEST(BokehForm, DragInMoveMode)
     d.form.MoveBtnClick();
     EXPECT_FALSE(d.form.moveMode());
     EXPECT_EQ(d.form.stack().frozenRangeCount(), 0);
+}
+
+// After every command the surface shows what OK gives: the flattened stack
+// (over the cover, which the designer always has as its background).
+TEST(BokehForm, SurfaceIsTheResultAfterEveryCommand)
+{
+    Designer d;
+    d.form.setBackground(test::photoLike(520, 260));
+    d.form.BokehBox->setFillColor(0xF0E0D0); // light shapes, translucent, mixed in linear light
+    d.add(3);
+    auto drag = [&](QPoint from, QPoint to) {
+        mouse(d.form.BZone, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        mouse(d.form.BZone, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+        mouse(d.form.BZone, QEvent::MouseMove, to, Qt::LeftButton);
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"select the top layer", [&] { d.select(3); }},
+        {"move mode", [&] { d.form.MoveBtnClick(); }},
+        {"drag", [&] { drag({40, 40}, {95, 70}); }},
+        {"up", [&] { d.form.UpLayerClick(); }},
+        {"drag after up", [&] { drag({10, 10}, {-20, 35}); }},
+        {"up to the lowest place", [&] { d.form.UpLayerClick(); }},
+        {"drag there", [&] { drag({0, 0}, {30, -25}); }},
+        {"down", [&] { d.form.DownLayerClick(); }},
+        {"copy", [&] { d.form.CopyLayerClick(); }},
+        {"untick", [&] { d.form.LayerList->item(2)->setCheckState(Qt::Unchecked); }},
+        {"drag another", [&] { d.select(1); drag({5, 5}, {60, 44}); }},
+        {"tick", [&] { d.form.LayerList->item(2)->setCheckState(Qt::Checked); }},
+        {"remove", [&] { d.select(3); d.form.RemoveLayerClick(); }},
+        {"restore", [&] { d.select(3); d.form.RestoreLayerClick(); }},
+        {"hide the background", [&] { d.form.LayerList->item(0)->setCheckState(Qt::Unchecked); }},
+        {"drag without it", [&] { d.select(2); drag({5, 5}, {-15, 9}); }},
+        {"show it", [&] { d.form.LayerList->item(0)->setCheckState(Qt::Checked); }},
+        {"move mode off", [&] { d.form.MoveBtnClick(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_EQ(d.form.surface(), d.freshSurface()) << name;
+        if (d.form.stack().layerVisible(0)) {
+            Bitmap result(520, 260, Pixel(255, 255, 255));
+            LayeredBitmap shown(520, 260);
+            shown.addLayer(d.form.flattened());
+            DrawStack(shown, result, 0, 0);
+            EXPECT_EQ(d.form.surface(), result) << name;
+        }
+    }
 }
 
 // The result holds what the user sees: the cover's top-left part when the
