@@ -148,7 +148,7 @@ TEST_F(MainFormText, CommittedLayerShowsEveryPixelTheDesignerShowed)
             b.UpdatePreview->click();
             during = form.redrawSurface();
         });
-        form.TextBtnClick();
+        form.Insert->TextBtnClick();
         ASSERT_EQ(doc().layerCount(), 2) << row;
         const Bitmap after = form.redrawSurface();
         EXPECT_EQ(differing(after, during, [&](int x, int y) { return cardAndFrame.pixel(x, y).a == 0; }), 0) << row;
@@ -161,7 +161,7 @@ TEST_F(MainFormText, CommittedLayerShowsEveryPixelTheDesignerShowed)
                       0)
                 << row;
         }
-        form.UndoItemClick();
+        form.Edit->UndoItemClick();
     }
 }
 
