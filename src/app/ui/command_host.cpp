@@ -3,6 +3,7 @@
 #include "app/ui/icons.h"
 #include "ui/prompts.h"
 
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
@@ -58,6 +59,15 @@ QMenu* named(QMenu* m, const char* name)
 }
 
 } // namespace
+
+QString CommandUnit::askPictureFile()
+{
+    const QString file = prompts().openFile(window(), QStringLiteral("Open image from file"),
+                                            CommandHost::qtFilter(CommandHost::OpenPicFilter), m_host.lastPictureDir);
+    if (!file.isEmpty())
+        m_host.lastPictureDir = QFileInfo(file).absolutePath();
+    return file;
+}
 
 QMenu* CommandUnit::addMenu(QMenuBar* bar, const char* name, const QString& caption)
 {

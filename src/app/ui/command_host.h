@@ -122,6 +122,10 @@ protected:
     Document& doc() { return m_host.document(); }
     DocumentHistory& history() { return m_host.history(); }
     QWidget* window() { return m_host.mainWindow(); }
+    // Asks for a picture file to open, starting in the folder of the last
+    // picture opened, which then becomes the chosen file's folder. Empty when
+    // the user cancels.
+    QString askPictureFile();
 
     // A menu on the menu bar or in `parent`; its own action is named `name` + "Item".
     static QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption);

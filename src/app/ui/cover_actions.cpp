@@ -82,11 +82,9 @@ CoverActions::CoverActions(CommandHost& host, QMenuBar* bar) : CommandUnit(host,
 
 void CoverActions::CoverBtnClick()
 {
-    const QString file = prompts().openFile(window(), QStringLiteral("Open image from file"),
-                                            CommandHost::qtFilter(CommandHost::OpenPicFilter), m_host.lastPictureDir);
+    const QString file = askPictureFile();
     if (file.isEmpty())
         return;
-    m_host.lastPictureDir = QFileInfo(file).absolutePath();
     QString error;
     bool loaded = false;
     try {

@@ -23,11 +23,9 @@ InsertActions::InsertActions(CommandHost& host) : CommandUnit(host, "InsertActio
 
 void InsertActions::ImportLayerClick()
 {
-    const QString file = prompts().openFile(window(), QStringLiteral("Open image from file"),
-                                            CommandHost::qtFilter(CommandHost::OpenPicFilter), m_host.lastPictureDir);
+    const QString file = askPictureFile();
     if (file.isEmpty())
         return;
-    m_host.lastPictureDir = QFileInfo(file).absolutePath();
     QString error;
     int index = -1;
     try {
