@@ -1,7 +1,7 @@
 #include "cli/cli.h"
 
 #include "designers/data_folders.h"
-#include "imaging/picture_writer.h"
+#include "imaging/picture_export.h"
 #include "imaging/texture.h"
 
 #include <QDir>

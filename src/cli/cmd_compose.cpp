@@ -12,7 +12,7 @@
 #include "imaging/gamma.h"
 #include "imaging/layered_bitmap.h"
 #include "imaging/picture_ops.h"
-#include "imaging/picture_writer.h"
+#include "imaging/picture_export.h"
 
 #include <QDir>
 #include <QFileInfo>

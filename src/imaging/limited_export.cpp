@@ -1,7 +1,6 @@
 #include "imaging/limited_export.h"
 
 #include "imaging/picture_export.h"
-#include "imaging/picture_writer.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,12 +1,28 @@
 #pragma once
 
-// Writing a picture to the file the user names, by its extension.
+// Writing a picture to a file of the format its name chooses: formats
+// without transparency get the picture over white.
 
 #include "imaging/bitmap.h"
 
 #include <QString>
 
 namespace corvane {
+
+// Whether a picture written under that name keeps its transparency: PNG,
+// TIFF, WebP and icon files do; BMP, JPEG and the other formats do not.
+bool keepsTransparency(const QString& path);
+
+// The picture composed over an opaque white ground, as the preview composes
+// layers: opaque pixels stay as they are, transparent ones become white.
+Bitmap overWhite(const Bitmap& picture);
+
+// Writes the picture by the file name's extension (Bitmap::save), laid over
+// white first when the format holds no transparency, so that a transparent
+// area never comes out black. On failure nothing is written and `error` says
+// why.
+bool writePictureFile(const Bitmap& picture, const QString& path, QString* error = nullptr);
+
 
 // The file name a picture is written to: a name without extension gets ".png".
 QString exportFileName(const QString& path);

@@ -1,5 +1,5 @@
 // What every corvane-cli command has in common.
-#include "imaging/picture_writer.h"
+#include "imaging/picture_export.h"
 #include "support/qr_reader.h"
 #include "support/test_support.h"
 
