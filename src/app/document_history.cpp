@@ -2,6 +2,7 @@
 
 #include "app/document.h"
 
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -74,7 +75,7 @@ DocumentHistory::DocumentHistory(Document& document, QObject* parent)
 
 DocumentHistory::~DocumentHistory()
 {
-    m_replaying = true; // the stack's destruction touches no document
+    const QScopedValueRollback replaying(m_replaying, true); // the stack's destruction touches no document
     m_stack->clear();   // its steps release their pictures while the count still exists
 }
 
@@ -154,6 +155,16 @@ void DocumentHistory::cancel()
     m_freshPending = false;
 }
 
+void DocumentHistory::rollBack()
+{
+    if (!m_pending)
+        return;
+    const Side before = std::move(m_pending->before);
+    cancel();
+    put(before);
+    emit changed();
+}
+
 void DocumentHistory::end()
 {
     if (!m_pending)
@@ -167,9 +178,8 @@ void DocumentHistory::end()
         return;
 
     if (fresh) {
-        m_replaying = true;
+        const QScopedValueRollback replaying(m_replaying, true);
         m_stack->clear();
-        m_replaying = false;
     }
     auto* step = new HistoryStep(*this, pending.name, std::move(pending.before), std::move(after));
     step->fresh = fresh;
@@ -228,20 +238,20 @@ void DocumentHistory::markSaved()
 void DocumentHistory::clear()
 {
     m_pending.reset();
-    m_replaying = true;
-    m_stack->clear();
-    m_replaying = false;
+    {
+        const QScopedValueRollback replaying(m_replaying, true);
+        m_stack->clear();
+    }
     emit changed();
 }
 
 void DocumentHistory::setLimits(int maxSteps, qint64 maxPictureBytes)
 {
-    m_replaying = true;
+    const QScopedValueRollback replaying(m_replaying, true);
     m_stack->clear();
     m_maxSteps = std::max(1, maxSteps);
     m_maxPictureBytes = std::max<qint64>(0, maxPictureBytes);
     m_stack->setUndoLimit(m_maxSteps);
-    m_replaying = false;
 }
 
 void DocumentHistory::setViewState(std::function<QVariant()> capture, std::function<void(const QVariant&)> restore)
@@ -286,7 +296,7 @@ void DocumentHistory::rebuildWithout(int oldest)
     const int index = m_stack->index() - oldest;
     const int clean = m_stack->cleanIndex();
 
-    m_replaying = true;
+    const QScopedValueRollback replaying(m_replaying, true);
     m_stack->clear();
     for (Kept& k : kept)
         m_stack->push(new HistoryStep(*this, k.name, std::move(k.before), std::move(k.after)));
@@ -297,7 +307,38 @@ void DocumentHistory::rebuildWithout(int oldest)
         m_stack->resetClean();
     }
     m_stack->setIndex(std::max(0, index));
-    m_replaying = false;
+}
+
+ScopedStep::ScopedStep(DocumentHistory& history, const QString& name) : m_history(history)
+{
+    m_history.begin(name);
+}
+
+ScopedStep::~ScopedStep()
+{
+    if (!m_open)
+        return;
+    try {
+        m_history.rollBack();
+    } catch (...) {
+        m_history.cancel(); // closed at least, whatever the window made of it
+    }
+}
+
+void ScopedStep::end()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_history.end();
+}
+
+void ScopedStep::cancel()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_history.cancel();
 }
 
 } // namespace corvane

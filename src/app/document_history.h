@@ -88,10 +88,8 @@ public:
         return apply(name, std::forward<Change>(change));
     }
 
-    // A step over several changes, such as a drag from press to release.
-    void begin(const QString& name);
-    void end();    // keeps the step when the design changed
-    void cancel(); // forgets the step (what was changed stays)
+    // A step over several changes (a dialog that changes the document while
+    // it is open, a drag from press to release) is a ScopedStep (below).
     bool inStep() const { return m_pending.has_value(); }
 
     bool canUndo() const;
@@ -130,6 +128,13 @@ signals:
 
 private:
     friend class HistoryStep;
+    friend class ScopedStep;
+    void begin(const QString& name);
+    void end();    // keeps the step when the design changed
+    void cancel(); // forgets the step (what was changed stays)
+    // Forgets the step and puts the document (and the view) back as it was
+    // when the step began.
+    void rollBack();
     struct Side {
         DocumentState state;
         TGLVfsPAK package;
@@ -165,6 +170,28 @@ private:
     qint64 m_maxPictureBytes = kDefaultMaxPictureBytes;
     std::function<QVariant()> m_captureView;
     std::function<void(const QVariant&)> m_restoreView;
+};
+
+// One step of `history` over several changes: open from its making until
+// end() keeps it (when the design changed) or cancel() forgets it. A step
+// still open when its object goes, because an exception is passing or its
+// owner goes first, puts the document back as it was when the step began and
+// keeps nothing, so no step is ever left open (an open step makes undo and
+// redo refuse).
+class ScopedStep {
+public:
+    ScopedStep(DocumentHistory& history, const QString& name);
+    ~ScopedStep();
+    ScopedStep(const ScopedStep&) = delete;
+    ScopedStep& operator=(const ScopedStep&) = delete;
+
+    void end();
+    void cancel();
+    bool isOpen() const { return m_open; }
+
+private:
+    DocumentHistory& m_history;
+    bool m_open = true;
 };
 
 } // namespace corvane

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace corvane;
 
@@ -195,6 +196,39 @@ TEST(DocumentHistory, NothingChangedIsNoStep)
     EXPECT_EQ(d.history().count(), 0);
     EXPECT_FALSE(d.DocumentModified());
     EXPECT_FALSE(d.history().canUndo());
+}
+
+// A step over several changes is kept by end(); one that an exception leaves
+// puts the design back, keeps nothing and leaves undo working.
+TEST(DocumentHistory, ScopedStepKeepsOrPutsBack)
+{
+    Document d;
+    prepare(d);
+    const Design start(d);
+    {
+        ScopedStep step(d.history(), "Move Layer");
+        EXPECT_TRUE(d.history().inStep());
+        d.DocumentLayers.setLayerOffset(1, {1, 2});
+        d.DocumentLayers.setLayerOffset(1, {3, 4});
+        step.end();
+    }
+    EXPECT_EQ(d.history().count(), 1);
+    const Design moved(d);
+
+    EXPECT_THROW(
+        {
+            ScopedStep step(d.history(), "Layer Properties");
+            d.DocumentLayers.setLayerOpacity(1, 10);
+            throw std::runtime_error("midway");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(d.history().inStep());
+    EXPECT_TRUE(Design(d) == moved);
+    EXPECT_EQ(d.history().count(), 1);
+    d.history().undo();
+    EXPECT_TRUE(Design(d) == start);
+    d.history().redo();
+    EXPECT_TRUE(Design(d) == moved);
 }
 
 TEST(DocumentHistory, SavedStateAndNames)

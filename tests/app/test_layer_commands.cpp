@@ -236,14 +236,14 @@ TEST(PreviewDrag, MovesBySteps)
     addLayers(d, 1); // L1 at (10, 5)
     PreviewDrag drag;
     drag.press(QPoint(100, 100));
-    d.history().begin("Move Layer"); // the window makes the drag one step
+    ScopedStep step(d.history(), "Move Layer"); // the window makes the drag one step
     EXPECT_TRUE(drag.move(d, 1, true, true, QPoint(105, 98)));
     EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(15, 3));
     EXPECT_TRUE(drag.move(d, 1, true, true, QPoint(80, 130)));
     EXPECT_EQ(d.DocumentLayers.layerOffset(1), QPoint(-10, 35));
     EXPECT_GT(d.DocumentLayers.frozenRangeCount(), 0);
     EXPECT_GT(d.PreviewOverlay.frozenRangeCount(), 0);
-    d.history().end();
+    step.end();
     EXPECT_TRUE(d.DocumentModified());
 
     // A move without Ctrl releases the pre-composed copies and moves nothing.

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSpinBox>
 
 namespace corvane {
@@ -170,8 +171,9 @@ void LayerActions::LPropClick()
     // The dialog shows its changes on the document while it is open; they
     // become one step on OK and are put back on Cancel.
     TLayerBox* box = m_host.LayerBox;
-    history().begin(tr("Layer Properties"));
+    ScopedStep step(history(), tr("Layer Properties"));
     box->handIn(&doc(), index, [this] { layerChanged(); });
+    const auto handBack = qScopeGuard([box] { box->handIn(nullptr, -1, {}); });
     box->FormShow();
     // Centred on the window, clear of the list whose caption it changes live.
     placeCentredOn(box, window()->frameGeometry(), m_host.layerListOnScreen());
@@ -183,8 +185,7 @@ void LayerActions::LPropClick()
     } else if (result == kModalCancel) {
         box->restoreHandedIn();
     }
-    box->handIn(nullptr, -1, {});
-    history().end();
+    step.end();
     m_host.refreshLayerList(index);
     m_host.LayerListSelectItem();
     m_host.repaintZone();
@@ -203,16 +204,16 @@ void LayerActions::editTextLayer(int index)
     // one step, Cancel leaves the layer as it was.
     TTextBox* box = m_host.TextBox;
     const bool wasVisible = doc().DocumentLayers.layerVisible(index);
-    history().begin(tr("Edit Text Layer"));
+    ScopedStep step(history(), tr("Edit Text Layer"));
     box->LoadTextLayer(textLayerSettings(doc(), index), doc().DocumentLayers.layerOffset(index));
+    const auto hideOverlay = qScopeGuard([box] { box->TextOverlay.setLayerVisible(0, false); });
     doc().DocumentLayers.setLayerVisible(index, false);
     placeClearOf(box, m_host.headerOnScreen());
     const bool ok = prompts().runDialog(box) == kModalOk;
     if (ok)
         replaceTextLayer(doc(), index, box->flattenedOverlay(), box->CurrentTextSettings);
-    box->TextOverlay.setLayerVisible(0, false);
     doc().setLayerVisible(index, ok || wasVisible);
-    history().end();
+    step.end();
     m_host.refreshLayerList(index);
     m_host.LayerListSelectItem();
     m_host.repaintZone();

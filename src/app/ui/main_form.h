@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -209,6 +210,8 @@ private:
     void documentChanged();
     // The captions and enabling of undo and redo.
     void refreshHistoryActions();
+    // Keeps the drag's step (when it moved anything) and closes it.
+    void endDragStep();
     // What the window enables and selects, kept with each step of the history.
     QVariant captureView() const;
     void restoreView(const QVariant& view);
@@ -230,6 +233,9 @@ private:
     QVariant m_restoredView; // set by an undo or redo until the window has followed it
     std::vector<QObject*> m_viewObjects; // the actions, menus and buttons whose enabling a step keeps
     QPoint m_zonePos;
+    // The drag's step from its first move to the release. Last, so that a
+    // step still open when the window goes closes while the window is whole.
+    std::optional<ScopedStep> m_dragStep;
 };
 
 } // namespace corvane

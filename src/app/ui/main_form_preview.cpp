@@ -90,10 +90,17 @@ void TMainForm::ZoneMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint p) 
 
 void TMainForm::ZoneMouseUp()
 {
-    if (history().inStep())
-        history().end();
+    endDragStep();
     if (m_drag.finish(*m_doc))
         repaintZone();
+}
+
+void TMainForm::endDragStep()
+{
+    if (m_dragStep) {
+        m_dragStep->end();
+        m_dragStep.reset();
+    }
 }
 
 bool TMainForm::ZoneKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -116,12 +123,12 @@ void TMainForm::ZoneMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mo
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier), left = buttons.testFlag(Qt::LeftButton);
     // A drag from press to release is one step.
     const bool dragStep = ctrl && left && m_doc->DocumentLayers.isValidIndex(selected) && m_doc->entry(selected).checked;
-    if (dragStep && !history().inStep())
-        history().begin(tr("Move Layer"));
+    if (dragStep && !m_dragStep && !history().inStep())
+        m_dragStep.emplace(history(), tr("Move Layer"));
     const QPoint from = m_doc->DocumentLayers.isValidIndex(selected) ? m_doc->DocumentLayers.layerOffset(selected) : QPoint();
     const bool moved = m_drag.move(*m_doc, selected, ctrl, left, p);
-    if (!moved && history().inStep())
-        history().end();
+    if (!moved)
+        endDragStep();
     if (moved) {
         Zone->setCursor(Qt::SizeAllCursor);
         const QPoint to = m_doc->DocumentLayers.layerOffset(selected);

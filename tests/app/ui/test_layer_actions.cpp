@@ -162,3 +162,26 @@ TEST_F(MainForm, LayerPropertiesApplyLiveAndCancelPutsThemBack)
     form.selectEntry(0);
     form.Layers->LPropClick();
 }
+
+// An exception while the dialog is open closes its step with the layer as it
+// was; undo then works as before.
+TEST_F(MainForm, LayerPropertiesThatThrowLeaveNoStepOpen)
+{
+    newDocument();
+    p.openFiles.push_back(save(Bitmap(10, 10, kBlue), "logo.png"));
+    form.Insert->ImportLayerClick();
+    p.dialogs.push_back([](QDialog* d) -> int {
+        static_cast<TLayerBox*>(d)->ASpin->setValue(40);
+        throw std::runtime_error("midway");
+    });
+    EXPECT_THROW(form.Layers->LPropClick(), std::runtime_error);
+    EXPECT_FALSE(doc().history().inStep());
+    EXPECT_EQ(doc().DocumentLayers.layerOpacity(1), 255);
+    form.LayerBox->ASpin->setValue(90); // the dialog holds the document no longer
+    EXPECT_EQ(doc().DocumentLayers.layerOpacity(1), 255);
+
+    ASSERT_TRUE(form.Edit->UndoItem->isEnabled());
+    form.Edit->UndoItem->trigger();
+    EXPECT_EQ(doc().layerCount(), 1);
+    EXPECT_EQ(list()->count(), 1);
+}
