@@ -133,7 +133,8 @@ void TMainForm::FormCreate()
     for (QToolButton* b : findChildren<QToolButton*>())
         if (b != UndoBtn && b != RedoBtn)
             m_viewObjects.push_back(b);
-    history().setViewState([this] { return captureView(); }, [this](const QVariant& v) { restoreView(v); });
+    history().setViewState([this] { return QVariant::fromValue(captureView()); },
+                           [this](const QVariant& v) { restoreView(v.value<WindowView>()); });
     connect(&history(), &DocumentHistory::changed, this, &TMainForm::documentChanged);
     refreshHistoryActions();
 
@@ -310,14 +311,12 @@ void TMainForm::refreshCaption()
 
 void TMainForm::documentChanged()
 {
-    if (m_restoredView.isValid()) {
+    if (m_restoredView) {
         // An undo or redo: the window as it was at that step.
-        const QVariantList v = m_restoredView.toList();
-        m_restoredView = QVariant();
-        const int select = v.at(int(m_viewObjects.size()) + 2).toInt();
-        refreshLayerList(m_doc->DocumentLayers.isValidIndex(select) ? select : -1);
-        for (int i = 0; i < 3; ++i)
-            setStatusPanel(i, v.at(int(m_viewObjects.size()) + 3 + i).toString());
+        const WindowView v = std::move(*m_restoredView);
+        m_restoredView.reset();
+        refreshLayerList(m_doc->DocumentLayers.isValidIndex(v.selected) ? v.selected : -1);
+        setStatus(v.status);
     } else {
         const int selected = LayerList->currentRow();
         refreshLayerList(m_doc->DocumentLayers.isValidIndex(selected) && !LayerList->selectedItems().isEmpty()
@@ -348,34 +347,33 @@ void TMainForm::refreshHistoryActions()
     RedoBtn->setToolTip(redo);
 }
 
-QVariant TMainForm::captureView() const
+WindowView TMainForm::captureView() const
 {
-    QVariantList v;
+    WindowView v;
+    v.enabled.reserve(m_viewObjects.size());
     for (QObject* o : m_viewObjects) {
-        if (auto* a = qobject_cast<QAction*>(o))
-            v << a->isEnabled();
-        else
-            v << static_cast<QWidget*>(o)->isEnabled();
+        const auto* a = qobject_cast<QAction*>(o);
+        v.enabled.emplace_back(o, a ? a->isEnabled() : static_cast<QWidget*>(o)->isEnabled());
     }
-    v << m_acceptDrops << LayersHeader1->isHidden() << selectedIndex();
-    for (int i = 0; i < 3; ++i)
-        v << statusPanel(i);
+    v.acceptDrops = m_acceptDrops;
+    v.dragHintHidden = LayersHeader1->isHidden();
+    v.selected = selectedIndex();
+    v.status = {statusPanel(0), statusPanel(1), statusPanel(2)};
     return v;
 }
 
-void TMainForm::restoreView(const QVariant& view)
+void TMainForm::restoreView(const WindowView& view)
 {
-    const QVariantList v = view.toList();
-    if (v.size() != int(m_viewObjects.size()) + 6)
-        return;
-    for (size_t i = 0; i < m_viewObjects.size(); ++i) {
-        if (auto* a = qobject_cast<QAction*>(m_viewObjects[i]))
-            a->setEnabled(v.at(int(i)).toBool());
+    if (view.enabled.empty())
+        return; // nothing taken
+    for (const auto& [o, on] : view.enabled) {
+        if (auto* a = qobject_cast<QAction*>(o))
+            a->setEnabled(on);
         else
-            static_cast<QWidget*>(m_viewObjects[i])->setEnabled(v.at(int(i)).toBool());
+            static_cast<QWidget*>(o)->setEnabled(on);
     }
-    m_acceptDrops = v.at(int(m_viewObjects.size())).toBool();
-    LayersHeader1->setHidden(v.at(int(m_viewObjects.size()) + 1).toBool());
+    m_acceptDrops = view.acceptDrops;
+    LayersHeader1->setHidden(view.dragHintHidden);
     m_restoredView = view;
 }
 

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -54,6 +55,18 @@ protected:
 
 private:
     TMainForm* m_form;
+};
+
+// What the window shows beside the document, kept with each step of the
+// history so that undo and redo show the window as it was.
+struct WindowView {
+    // The actions, menus and buttons with their enabling (undo and redo
+    // follow the history itself).
+    std::vector<std::pair<QObject*, bool>> enabled;
+    bool acceptDrops = false;
+    bool dragHintHidden = false;
+    int selected = -1; // the selected entry of the layer list, none when negative
+    StatusTexts status;
 };
 
 // The main window: the profile preview and its drag, the layer list, the
@@ -213,8 +226,8 @@ private:
     // Keeps the drag's step (when it moved anything) and closes it.
     void endDragStep();
     // What the window enables and selects, kept with each step of the history.
-    QVariant captureView() const;
-    void restoreView(const QVariant& view);
+    WindowView captureView() const;
+    void restoreView(const WindowView& view);
 
     std::unique_ptr<Document> m_doc;
     PreviewDrag m_drag;
@@ -230,7 +243,7 @@ private:
     bool m_shownOnce = false;
     bool m_dialogsMade = false;
     bool m_startQueued = false; // the dialogs' creation queued after the first paint
-    QVariant m_restoredView; // set by an undo or redo until the window has followed it
+    std::optional<WindowView> m_restoredView; // set by an undo or redo until the window has followed it
     std::vector<QObject*> m_viewObjects; // the actions, menus and buttons whose enabling a step keeps
     QPoint m_zonePos;
     // The drag's step from its first move to the release. Last, so that a
@@ -239,3 +252,5 @@ private:
 };
 
 } // namespace corvane
+
+Q_DECLARE_METATYPE(corvane::WindowView)
