@@ -255,6 +255,11 @@ bool PreviewDrag::move(Document& doc, int selected, bool ctrl, bool leftButton, 
         return false;
     }
     const QPoint at = layers.layerOffset(selected);
+    if (!m_composeAhead) {
+        layers.setLayerOffset(selected, at + (p - m_last));
+        m_last = p;
+        return true;
+    }
     // The overlay's big layers never change during a drag; only the small
     // avatar on top stays live.
     LayeredBitmap& overlay = doc.overlay();

@@ -96,6 +96,10 @@ public:
     // Returns true when the move was a drag step.
     bool move(Document& doc, int selected, bool ctrl, bool leftButton, QPoint p);
     QPoint lastPoint() const { return m_last; }
+    // Whether steps pre-compose the document's stacks (the default): off for
+    // a preview that is not drawn from those stacks (a reduced one keeps
+    // its own).
+    void setComposeAhead(bool on) { m_composeAhead = on; }
     // Whether the last move composed the copies anew: a preview composed
     // before then may round differently where the copies lie, so it is
     // composed whole once more.
@@ -111,6 +115,7 @@ public:
 private:
     QPoint m_last;
     int m_frozen = -1; // the layer the stack keeps pre-composed copies around
+    bool m_composeAhead = true;
     bool m_composedAhead = false;
     bool m_ended = false;
 };

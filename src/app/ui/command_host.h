@@ -42,6 +42,14 @@ enum class Command {
     ScaleCover,     // "Scale To Fit"
 };
 
+// What the View menu asks of the preview's scale.
+enum class PreviewZoom {
+    Fit,    // the whole mock-up in the window, at most pixel for pixel
+    Actual, // pixel for pixel
+    In,     // one step larger
+    Out,    // one step smaller
+};
+
 class CommandHost {
 public:
     virtual ~CommandHost() = default;
@@ -100,6 +108,9 @@ public:
     virtual QRect layerListOnScreen() const = 0;
     // The hint about dragging with CTRL under the preview.
     virtual void hideDragHint() = 0;
+    // The preview's scale, and the layout's safe areas drawn over it.
+    virtual void zoomPreview(PreviewZoom zoom) = 0;
+    virtual void showSafeAreas(bool on) = 0;
 
     // ---- enabling of the command groups
     virtual void EnableCoverCommands(bool on) = 0;

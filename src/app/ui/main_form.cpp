@@ -13,6 +13,7 @@
 #include "app/ui/recent_files.h"
 #include "app/ui/size_box.h"
 #include "app/ui/unsaved_box.h"
+#include "app/ui/view_actions.h"
 #include "designers/data_folders.h"
 #include "designers/ui/avatar_box.h"
 #include "designers/ui/qr_box.h"
@@ -99,6 +100,7 @@ void TMainForm::FormCreate()
     Avatar = new AvatarActions(*this, bar);
     Insert = new InsertActions(*this);
     Layers = new LayerActions(*this, bar, Insert->ImportLayer);
+    View = new ViewActions(*this, bar);
     Help = new HelpActions(*this, bar);
     File->WizardActions = WizardCommands{Cover->LoadCover,   File->NewImage,     Cover->ScaleCover,
                                          Cover->ResizeCover, Cover->ReloadCover, Avatar->ASlice,
@@ -111,6 +113,7 @@ void TMainForm::FormCreate()
     createToolbar();
     createCentral();
     createStatus();
+    createZoom();
 
     ProgramFolder = QCoreApplication::applicationDirPath();
     m_templatesFolder = ensureTemplatesFolder(ProgramFolder);
@@ -454,6 +457,8 @@ void TMainForm::changeEvent(QEvent* e)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
+    if (previewEvent(watched, e))
+        return true;
     if (!m_dialogsMade && m_shownOnce) {
         switch (e->type()) {
         case QEvent::Expose:

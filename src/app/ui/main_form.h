@@ -2,6 +2,7 @@
 
 #include "app/document.h"
 #include "app/layer_commands.h"
+#include "app/preview.h"
 #include "app/ui/command_host.h"
 
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
+class QPainter;
 class QScrollArea;
 class QToolBar;
 class QToolButton;
@@ -38,6 +40,7 @@ class InsertActions;
 class LayerActions;
 class TFirstBox;
 class TMainForm;
+class ViewActions;
 
 // The preview surface: paints the composed preview and hands its mouse
 // events to the main window.
@@ -115,6 +118,7 @@ public:
     AvatarActions* Avatar = nullptr;
     InsertActions* Insert = nullptr;
     LayerActions* Layers = nullptr;
+    ViewActions* View = nullptr;
     HelpActions* Help = nullptr;
 
     // ---- enabling of the command groups
@@ -154,6 +158,32 @@ public:
     QRect lastComposedArea() const { return m_composedArea; }
     // Window caption from the document.
     void refreshCaption() override;
+
+    // ---- the preview's scale. The surface is composed at the scale below 1
+    // (from the layers' reduced copies) and at the layout's pixels from 1 up
+    // (shown enlarged); the preview's mouse, the status bar and the layers
+    // speak the layout's pixels at every scale.
+    void zoomPreview(PreviewZoom zoom) override;
+    void setPreviewScale(double scale);
+    double previewScale() const { return m_scale; }
+    // Whether the scale follows the window's size ("Fit").
+    bool previewFits() const { return m_fit; }
+    // A point of the preview widget in layout pixels, and a rectangle in
+    // layout pixels on the preview widget.
+    QPoint zoneToLayout(QPointF p) const;
+    QRect layoutToZone(const QRect& r) const;
+    // The surface's pixels on the preview widget, and the surface pixels a
+    // rectangle of the widget needs.
+    QRect surfaceToZone(const QRect& r) const;
+    QRect zoneToSurface(const QRect& r) const;
+    // Ctrl + wheel on the preview: `steps` steps in (positive) or out,
+    // keeping the point under the mouse in place.
+    void wheelZoom(int steps, QPointF at);
+    const ScaledPreview& scaledPreview() const { return m_scaled; }
+    void showSafeAreas(bool on) override;
+    bool safeAreasShown() const { return m_safeAreas; }
+    // Draws the layout's safe areas on the preview widget.
+    void paintSafeAreas(QPainter& p) const;
 
     // ---- preview mouse (positions in preview pixels)
     void ZoneMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p);
@@ -214,6 +244,16 @@ private:
     void createToolbar();
     void createCentral();
     void createStatus();
+    void createZoom();
+    // The view of a document whose layout differs from the one shown: the
+    // classic layout pixel for pixel, another fitted to the window.
+    void followLayout();
+    double fitScale() const;
+    QSize surfaceSize() const;
+    void composeSurface(const QRect& clip);
+    // The scroll box's events for the preview: Ctrl + wheel zooms, a new
+    // size refits. True when the event was used up.
+    bool previewEvent(QObject* watched, QEvent* e);
     void CreateDialogs();
     template <class Unit>
     QToolButton* addButton(QToolBar* bar, const char* name, const QString& hint, Unit* unit,
@@ -246,6 +286,13 @@ private:
     std::optional<WindowView> m_restoredView; // set by an undo or redo until the window has followed it
     std::vector<QObject*> m_viewObjects; // the actions, menus and buttons whose enabling a step keeps
     QPoint m_zonePos;
+    double m_scale = 1;
+    bool m_fit = false;
+    bool m_safeAreas = false;
+    const ProfileLayout* m_shownLayout = nullptr;
+    ScaledPreview m_scaled;
+    QLabel* m_zoomPanel = nullptr;
+    int m_wheelRest = 0; // wheel turns short of a whole step
     // The drag's step from its first move to the release. Last, so that a
     // step still open when the window goes closes while the window is whole.
     std::optional<ScopedStep> m_dragStep;
