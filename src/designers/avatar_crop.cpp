@@ -1,6 +1,7 @@
 #include "designers/avatar_crop.h"
 
 #include "designers/text_picture.h"
+#include "imaging/picture_ops.h"
 #include "imaging/resample.h"
 
 #include <QPainter>
@@ -104,6 +105,27 @@ Bitmap AvatarCrop::paint() const
 Bitmap AvatarCrop::avatar() const
 {
     return paint().copy(kCropWindow);
+}
+
+Bitmap AvatarCrop::avatarAt(QSize size) const
+{
+    if (size == kCropWindow.size())
+        return avatar();
+    if (size.isEmpty())
+        return {};
+    // The window's view drawn at that size: the picture resampled from the
+    // file at the shown size times the scale (sharp), placed alike.
+    const double kx = double(size.width()) / kCropWindow.width(), ky = double(size.height()) / kCropWindow.height();
+    const Bitmap& shown = shownPicture();
+    const QSize big(std::max(1, int(std::lround(shown.width() * kx))), std::max(1, int(std::lround(shown.height() * ky))));
+    const QPoint at = pictureOffset() - kCropWindow.topLeft();
+    LayeredBitmap view(size.width(), size.height());
+    if (!shown.isEmpty())
+        view.addLayer(resampleFine(hasPicture() ? SourcePicture : shown, big),
+                      QPoint(int(std::lround(at.x() * kx)), int(std::lround(at.y() * ky))));
+    Bitmap out(size.width(), size.height(), kBackground);
+    DrawStack(view, out, 0, 0);
+    return out;
 }
 
 Bitmap avatarOfSize(const Bitmap& picture, QSize size, bool scaleToFit, QPoint offset)

@@ -52,6 +52,10 @@ public:
     Bitmap paint() const;
     // The window's 73 x 73 pixels of the painted preview.
     Bitmap avatar() const;
+    // What the window shows, drawn at `size` (a round page's 400 x 400): the
+    // picture resampled from the loaded file, so it stays sharp. avatar() at
+    // 73 x 73.
+    Bitmap avatarAt(QSize size) const;
 
     // The size a w x h picture is shown at: with scaleToFit the longer side
     // becomes 73 (small pictures grow too); without it a picture larger than

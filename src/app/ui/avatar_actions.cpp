@@ -74,7 +74,7 @@ void AvatarActions::ALoadFromFileClick()
 {
     if (prompts().runDialog(m_host.AvatarBox) != kModalOk)
         return;
-    const Bitmap picture = m_host.AvatarBox->avatar();
+    const Bitmap picture = m_host.AvatarBox->avatar(doc().layout().avatarSize());
     history().apply(tr("Generate Avatar"), [&] { avatarFromPicture(doc(), picture); });
     m_host.EnableAvatarCommands(true);
 }

@@ -204,7 +204,9 @@ void LayerActions::editTextLayer(int index)
     TTextBox* box = m_host.TextBox;
     const bool wasVisible = doc().DocumentLayers.layerVisible(index);
     history().begin(tr("Edit Text Layer"));
-    box->LoadTextLayer(textLayerSettings(doc(), index), doc().DocumentLayers.layerOffset(index));
+    // The layer's place on the text canvas (its corner is the layer's start).
+    box->LoadTextLayer(textLayerSettings(doc(), index),
+                       doc().DocumentLayers.layerOffset(index) - textCanvas(doc().layout()).topLeft());
     doc().DocumentLayers.setLayerVisible(index, false);
     placeClearOf(box, m_host.headerOnScreen());
     const bool ok = prompts().runDialog(box) == kModalOk;

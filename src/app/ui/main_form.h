@@ -138,8 +138,11 @@ public:
     const Bitmap& updateSurface(const QRect& exposed);
     // The rectangle the last update composed.
     QRect lastComposedArea() const { return m_composedArea; }
-    // Window caption from the document.
+    // Window caption from the document: for a layout other than the classic
+    // one the layout's name follows in brackets.
     void refreshCaption() override;
+    // The status bar's last panel: the document's layout and header size.
+    QString layoutPanel() const;
 
     // ---- preview mouse (positions in preview pixels)
     void ZoneMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p);
@@ -209,6 +212,9 @@ private:
     void documentChanged();
     // The captions and enabling of undo and redo.
     void refreshHistoryActions();
+    // What depends on the document's layout: the text designer's canvas, the
+    // round avatar export and the layout panel.
+    void followLayout();
     // What the window enables and selects, kept with each step of the history.
     QVariant captureView() const;
     void restoreView(const QVariant& view);
@@ -222,6 +228,7 @@ private:
     QRect m_dragArea;           // what the drag steps since then changed
     QRect m_composedArea;
     QLabel* m_panels[3] = {};
+    QLabel* m_layoutPanel = nullptr;
     QString m_templatesFolder;
     bool m_acceptDrops = false;
     bool m_shownOnce = false;

@@ -48,6 +48,11 @@ public:
     // The preview as last painted, and its window: the avatar OK gives.
     const Bitmap& surface() const { return m_surface; }
     Bitmap avatar() const { return m_surface.copy(AvatarCrop::kCropWindow); }
+    // The same at a layout's avatar size (avatar() at 73 x 73).
+    Bitmap avatar(QSize size) const
+    {
+        return size == AvatarCrop::kCropWindow.size() ? avatar() : m_crop.avatarAt(size);
+    }
 
     // Loads a picture as the source; false (the error shown, nothing changed)
     // when it cannot be read.
