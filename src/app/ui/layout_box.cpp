@@ -18,6 +18,7 @@ TLayoutBox::TLayoutBox(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("TLayoutBox"));
     setWindowTitle(QStringLiteral("Change Layout"));
     setModal(true);
+    setMinimumWidth(340);
     Label1 = new QLabel(QStringLiteral("Move the design to the profile page of:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     LayoutBox = new QComboBox(this);
