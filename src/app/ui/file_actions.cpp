@@ -245,8 +245,10 @@ void FileActions::exportPicture(const QString& kind)
     // quality that keeps within the limit instead.
     const QString jpeg = QFileInfo(chosen).path() + u'/' + QFileInfo(chosen).completeBaseName() +
                          QStringLiteral(".jpg");
+    const QString replaces = QFileInfo::exists(jpeg) ? QStringLiteral(", replacing the file of that name") : QString();
     if (!prompts().askYesNo(window(), QStringLiteral("Export ") + kind,
-                            error + QStringLiteral("\n\nSave it as \"%1\" instead?").arg(QFileInfo(jpeg).fileName()),
+                            error + QStringLiteral("\n\nSave it as \"%1\"%2 instead?")
+                                        .arg(QFileInfo(jpeg).fileName(), replaces),
                             Prompts::Icon::Warning))
         return;
     {

@@ -248,6 +248,11 @@ TEST(LayoutExport, PngOverTheLimitOffersAJpeg)
         EXPECT_EQ(QFileInfo::exists(jpg), yes);
     }
     EXPECT_LE(QFileInfo(jpg).size(), small.headerLimit);
+    // Once there, the JPEG is named as replaced before it is.
+    p.saveFiles.push_back(png);
+    p.yesNo.push_back(false);
+    form.File->ExportCoverClick();
+    EXPECT_TRUE(p.questions.last().contains(QStringLiteral("replacing"))) << p.questions.last().toStdString();
     EXPECT_EQ(QImage(jpg).size(), QSize(1500, 500));
     EXPECT_TRUE(p.messages.empty());
 }
