@@ -41,7 +41,41 @@ Bitmap makeFrame()
     return out;
 }
 
+// The frame of a page that shows the avatar round: the same white square,
+// the window's circle cut out, its corners veiled (they are never seen).
+Bitmap makeRoundFrame()
+{
+    const QSize size = AvatarCrop::kPreviewSize;
+    QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(0);
+    {
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(AvatarCrop::kFrame), AvatarCrop::kFrameRadius, AvatarCrop::kFrameRadius);
+        p.setPen(QPen(QColor(0, 0, 0, 127), 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(frame);
+        p.setPen(Qt::NoPen);
+        p.fillPath(frame, QColor(255, 255, 255));
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(AvatarCrop::kCropWindow, QColor(255, 255, 255, 170));
+        p.setBrush(Qt::transparent);
+        p.drawEllipse(QRectF(AvatarCrop::kCropWindow));
+    }
+    return Bitmap(painted.convertToFormat(QImage::Format_ARGB32));
+}
+
 } // namespace
+
+void AvatarCrop::setRound(bool round)
+{
+    if (round == m_round)
+        return;
+    m_round = round;
+    CropFrame = round ? makeRoundFrame() : makeFrame();
+    CropPreview.replaceBitmap(1, CropFrame);
+}
 
 AvatarCrop::AvatarCrop() : CropPreview(kPreviewSize.width(), kPreviewSize.height()), CropFrame(makeFrame())
 {

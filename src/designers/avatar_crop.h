@@ -38,6 +38,10 @@ public:
     Bitmap SourcePicture;
 
     bool hasPicture() const { return !SourcePicture.isEmpty(); }
+    // A page that shows the avatar round: the window's circle is marked, its
+    // corners veiled (the frame only; avatarAt never draws it).
+    void setRound(bool round);
+    bool round() const { return m_round; }
     // A newly loaded picture, shown as recompute() makes it.
     void setSource(const Bitmap& picture, bool scaleToFit);
     // The shown picture made again from SourcePicture at its computed size
@@ -65,6 +69,9 @@ public:
     // Where a picture of that size is put: at the window's corner, centred
     // vertically in the window with scaleToFit.
     static QPoint shownOffset(QSize shown, bool scaleToFit);
+
+private:
+    bool m_round = false;
 };
 
 // An avatar of `size` (a round page's 400 x 400) made from a picture: scaled

@@ -72,6 +72,7 @@ void AvatarActions::ASliceClick()
 
 void AvatarActions::ALoadFromFileClick()
 {
+    m_host.AvatarBox->setRound(doc().layout().roundAvatar);
     if (prompts().runDialog(m_host.AvatarBox) != kModalOk)
         return;
     const Bitmap picture = m_host.AvatarBox->avatar(doc().layout().avatarSize());

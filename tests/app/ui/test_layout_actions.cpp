@@ -130,6 +130,7 @@ TEST_F(MainForm, NewDocumentOfEachLayoutGetsPicturesOfItsSizes)
         });
         form.Avatar->ALoadFromFileClick();
         EXPECT_EQ(doc().AvatarImage.size(), l.avatarSize());
+        EXPECT_EQ(form.AvatarBox->crop().round(), l.roundAvatar); // the window marks a round page's circle
         const QString header = dir.filePath(QStringLiteral("header-%1.png").arg(l.idName()));
         p.saveFiles.push_back(header);
         form.File->ExportCoverClick();
