@@ -318,7 +318,10 @@ void TMainForm::followLayout()
     const ProfileLayout& layout = m_doc->layout();
     if (TextBox)
         TextBox->setCanvas(textCanvas(layout).size(), textShownArea(layout));
+    // Shown for a round avatar, and then on with the avatar's export (a
+    // hidden action reads as off, so a kept view cannot tell).
     File->ExportRoundAvatar->setVisible(layout.roundAvatar);
+    File->ExportRoundAvatar->setEnabled(File->ExportAvatar->isEnabled());
     if (!m_layoutPanel) {
         m_layoutPanel = new QLabel(statusBar());
         m_layoutPanel->setObjectName(QStringLiteral("LayoutPanel"));

@@ -184,6 +184,23 @@ TEST_F(MainForm, ChangeLayoutMenuIsOneUndoableStep)
     EXPECT_TRUE(doc().state().sameAs(before));
     EXPECT_EQ(caption(), classicCaption);
     EXPECT_EQ(form.layoutPanel(), classicPanel);
+
+    // With an avatar, the round preview's export follows the layout through
+    // undo and redo.
+    form.Avatar->ASliceClick();
+    form.Edit->UndoItem->trigger();
+    form.Edit->RedoItem->trigger();
+    p.dialogs.push_back([](QDialog* d) {
+        static_cast<TLayoutBox*>(d)->LayoutBox->setCurrentIndex(layoutIndex(kLinkedInLayout));
+        return kModalOk;
+    });
+    form.File->ChangeLayout->trigger();
+    EXPECT_TRUE(form.File->ExportRoundAvatar->isVisible());
+    EXPECT_TRUE(form.File->ExportRoundAvatar->isEnabled());
+    form.Edit->UndoItem->trigger();
+    EXPECT_FALSE(form.File->ExportRoundAvatar->isVisible());
+    form.Edit->RedoItem->trigger();
+    EXPECT_TRUE(form.File->ExportRoundAvatar->isEnabled());
 }
 
 // A text layer keeps its settings in step when the document changes layout:
