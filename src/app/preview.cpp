@@ -30,8 +30,9 @@ void ZoneRedraw(const Document& document, Bitmap& surface, const LayeredBitmap* 
     // what its layer will show.
     if (textOverlay) {
         const QRect shown = (clip.isNull() ? surface.rect() : clip) & document.layout().headerWindow;
+        const QPoint at = textCanvas(document.layout()).topLeft();
         if (!shown.isEmpty())
-            DrawStack(*textOverlay, surface, 0, 0, shown);
+            DrawStack(*textOverlay, surface, at.x(), at.y(), shown);
     }
 }
 

@@ -17,7 +17,7 @@ QString newTextLayerName(const Document& doc)
 int addTextLayer(Document& doc, const Bitmap& picture, const TextLayerSettings& settings)
 {
     const QString name = newTextLayerName(doc);
-    const int index = doc.addLayer(picture, QPoint(0, 0), 255, name, settings.Text, TextLayer);
+    const int index = doc.addLayer(picture, textCanvas(doc.layout()).topLeft(), 255, name, settings.Text, TextLayer);
     StoreTextLayer(doc.TextSettingsTree, name, settings, false);
     return index;
 }
@@ -27,7 +27,7 @@ void replaceTextLayer(Document& doc, int index, const Bitmap& picture, const Tex
     if (!doc.DocumentLayers.isValidIndex(index))
         return;
     doc.DocumentLayers.replaceBitmap(index, picture);
-    doc.DocumentLayers.setLayerOffset(index, QPoint(0, 0));
+    doc.DocumentLayers.setLayerOffset(index, textCanvas(doc.layout()).topLeft());
     StoreTextLayer(doc.TextSettingsTree, doc.DocumentLayers.layerName(index), settings, true);
     doc.setEntryCaption(index, settings.Text);
 }

@@ -151,13 +151,8 @@ int social(const QStringList& args, Io& io)
         }
     }
     button.RenderSocialPreview();
-    Bitmap picture = button.flattened();
-    if (&layout != &kTwitterLayout) {
-        // Drawn for the classic header, brought to this header's scale.
-        const double f = layout.headerSize().width() / double(kTwitterLayout.headerSize().width());
-        picture = resampleFine(picture, QSize(int(std::lround(picture.width() * f)), int(std::lround(picture.height() * f))));
-    }
-    return writePicture(picture, pos[0], io);
+    // Drawn at this header's scale.
+    return writePicture(button.renderedAt(headerScale(layout)), pos[0], io);
 }
 
 int avatar(const QStringList& args, Io& io)

@@ -55,8 +55,9 @@ int text(const QStringList& args, Io& io)
     d.Strike = r.takeFlag(QStringLiteral("--strike"));
     d.Align = TextAlign(takeWord(r, "--align", {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")},
                                  int(d.Align)));
-    d.TX = takeInt(r, "--x", kTXRange, d.TX);
-    d.TY = takeInt(r, "--y", kTYRange, d.TY);
+    const QSize size = textCanvas(layout).size();
+    d.TX = takeInt(r, "--x", textXRange(size), d.TX);
+    d.TY = takeInt(r, "--y", textYRange(size), d.TY);
     d.TexAlpha = takeInt(r, "--opacity", kOpacityRange, d.TexAlpha);
     d.Shadow = takeWord(r, "--shadow", {QStringLiteral("off"), QStringLiteral("on")}, d.Shadow ? 1 : 0) == 1;
     d.ShadowColor = takeColor(r, "--shadow-color", d.ShadowColor);
@@ -92,9 +93,8 @@ int text(const QStringList& args, Io& io)
         d.Direction = int(s.Direction);
     }
 
-    const QSize size = &layout == &kTwitterLayout ? layout.preview : layout.coverSize;
     const Bitmap fill = d.Fill == int(FillKind::Texture) ? loadTextureArgument(*texture, QStringLiteral("--texture")) : MakeTextFill(d, size);
-    return writePicture(RenderTextPicture(d, fill, size, kTwitterLayout.headerWindow), pos.first(), io);
+    return writePicture(RenderTextPicture(d, fill, size, textShownArea(layout)), pos.first(), io);
 }
 
 const Registrar regText(

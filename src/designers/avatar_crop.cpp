@@ -1,6 +1,7 @@
 #include "designers/avatar_crop.h"
 
 #include "designers/text_picture.h"
+#include "imaging/picture_ops.h"
 #include "imaging/resample.h"
 
 #include <QPainter>
@@ -40,7 +41,41 @@ Bitmap makeFrame()
     return out;
 }
 
+// The frame of a page that shows the avatar round: the same white square,
+// the window's circle cut out, its corners veiled (they are never seen).
+Bitmap makeRoundFrame()
+{
+    const QSize size = AvatarCrop::kPreviewSize;
+    QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(0);
+    {
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(AvatarCrop::kFrame), AvatarCrop::kFrameRadius, AvatarCrop::kFrameRadius);
+        p.setPen(QPen(QColor(0, 0, 0, 127), 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(frame);
+        p.setPen(Qt::NoPen);
+        p.fillPath(frame, QColor(255, 255, 255));
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(AvatarCrop::kCropWindow, QColor(255, 255, 255, 170));
+        p.setBrush(Qt::transparent);
+        p.drawEllipse(QRectF(AvatarCrop::kCropWindow));
+    }
+    return Bitmap(painted.convertToFormat(QImage::Format_ARGB32));
+}
+
 } // namespace
+
+void AvatarCrop::setRound(bool round)
+{
+    if (round == m_round)
+        return;
+    m_round = round;
+    CropFrame = round ? makeRoundFrame() : makeFrame();
+    CropPreview.replaceBitmap(1, CropFrame);
+}
 
 AvatarCrop::AvatarCrop() : CropPreview(kPreviewSize.width(), kPreviewSize.height()), CropFrame(makeFrame())
 {
@@ -104,6 +139,27 @@ Bitmap AvatarCrop::paint() const
 Bitmap AvatarCrop::avatar() const
 {
     return paint().copy(kCropWindow);
+}
+
+Bitmap AvatarCrop::avatarAt(QSize size) const
+{
+    if (size == kCropWindow.size())
+        return avatar();
+    if (size.isEmpty())
+        return {};
+    // The window's view drawn at that size: the picture resampled from the
+    // file at the shown size times the scale (sharp), placed alike.
+    const double kx = double(size.width()) / kCropWindow.width(), ky = double(size.height()) / kCropWindow.height();
+    const Bitmap& shown = shownPicture();
+    const QSize big(std::max(1, int(std::lround(shown.width() * kx))), std::max(1, int(std::lround(shown.height() * ky))));
+    const QPoint at = pictureOffset() - kCropWindow.topLeft();
+    LayeredBitmap view(size.width(), size.height());
+    if (!shown.isEmpty())
+        view.addLayer(resampleFine(hasPicture() ? SourcePicture : shown, big),
+                      QPoint(int(std::lround(at.x() * kx)), int(std::lround(at.y() * ky))));
+    Bitmap out(size.width(), size.height(), kBackground);
+    DrawStack(view, out, 0, 0);
+    return out;
 }
 
 Bitmap avatarOfSize(const Bitmap& picture, QSize size, bool scaleToFit, QPoint offset)

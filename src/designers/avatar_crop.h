@@ -38,6 +38,10 @@ public:
     Bitmap SourcePicture;
 
     bool hasPicture() const { return !SourcePicture.isEmpty(); }
+    // A page that shows the avatar round: the window's circle is marked, its
+    // corners veiled (the frame only; avatarAt never draws it).
+    void setRound(bool round);
+    bool round() const { return m_round; }
     // A newly loaded picture, shown as recompute() makes it.
     void setSource(const Bitmap& picture, bool scaleToFit);
     // The shown picture made again from SourcePicture at its computed size
@@ -52,6 +56,10 @@ public:
     Bitmap paint() const;
     // The window's 73 x 73 pixels of the painted preview.
     Bitmap avatar() const;
+    // What the window shows, drawn at `size` (a round page's 400 x 400): the
+    // picture resampled from the loaded file, so it stays sharp. avatar() at
+    // 73 x 73.
+    Bitmap avatarAt(QSize size) const;
 
     // The size a w x h picture is shown at: with scaleToFit the longer side
     // becomes 73 (small pictures grow too); without it a picture larger than
@@ -61,6 +69,9 @@ public:
     // Where a picture of that size is put: at the window's corner, centred
     // vertically in the window with scaleToFit.
     static QPoint shownOffset(QSize shown, bool scaleToFit);
+
+private:
+    bool m_round = false;
 };
 
 // An avatar of `size` (a round page's 400 x 400) made from a picture: scaled

@@ -20,8 +20,9 @@ QString dataFolder();
 // The folder "Templates" the template dialogs start in, made when missing.
 // Beside the program while its data is there and the folder can be made;
 // otherwise (installed, or a read-only program folder) "Templates" in
-// `userDataFolder`, which when first made gets a copy of the templates
-// shipped with the program.
+// `userDataFolder`, which gets a copy of each template shipped with the
+// program once (one shipped by a later version arrives then; one the user
+// removed is not copied again).
 QString templatesFolderFor(const QString& programFolder, const QString& userDataFolder);
 
 // The first-run marker, delivered with the program's data, and the name it

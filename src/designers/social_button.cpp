@@ -1,5 +1,10 @@
 #include "designers/social_button.h"
 
+#include "imaging/picture_ops.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include <QDir>
 #include <QPainter>
 
@@ -134,6 +139,7 @@ Bitmap SocialButton::renderLabel() const
     const SocialButtonSettings& s = settings;
     const QFont font = labelFont();
     const Pixel text = withAlpha(s.textColor, 255);
+    const int kWidth = SocialPreview.width(), kHeight = SocialPreview.height();
     if (s.shadow)
         return ShadowPicture(QSize(kWidth, kHeight),
                              ShadowText{s.text, font, text, withAlpha(s.shadowColor, 255), s.shadowOffset, s.blurSize});
@@ -148,7 +154,7 @@ Bitmap SocialButton::renderLabel() const
 Bitmap SocialButton::renderBar() const
 {
     const SocialButtonSettings& s = settings;
-    Bitmap bar(kWidth, kHeight);
+    Bitmap bar(SocialPreview.width(), SocialPreview.height());
     const int w = s.barSize.width(), h = s.barSize.height(), b = s.border;
     const QRect outerRect = QRect(0, 0, w, h) & bar.rect();
     if (outerRect.isEmpty())
@@ -222,9 +228,41 @@ Bitmap SocialButton::flattened() const
     return FlattenStack(SocialPreview);
 }
 
+Bitmap SocialButton::renderedAt(double scale) const
+{
+    if (scale == 1 || scale <= 0)
+        return flattened();
+    const auto sc = [scale](int v) { return int(std::lround(v * scale)); };
+    const auto sp = [&](QPoint p) { return QPoint(sc(p.x()), sc(p.y())); };
+    const auto sized = [&](const Bitmap& b) {
+        return b.isEmpty() ? b : resampleFine(b, QSize(std::max(1, sc(b.width())), std::max(1, sc(b.height()))));
+    };
+    SocialButton b(sized(icon()));
+    b.SocialPreview = LayeredBitmap(sc(kWidth), sc(kHeight));
+    b.SocialPreview.addLayer(Bitmap(sc(kWidth), sc(kHeight)));
+    b.SocialPreview.addLayer(sized(icon()));
+    b.SocialPreview.addLayer(Bitmap(sc(kWidth), sc(kHeight)));
+    b.SocialPreview.setLayerVisible(IconLayer, SocialPreview.layerVisible(IconLayer));
+    b.settings = settings;
+    SocialButtonSettings& s = b.settings;
+    s.textSize = std::max(1, sc(s.textSize));
+    s.textPos = sp(s.textPos);
+    s.blurSize = sc(s.blurSize);
+    s.shadowOffset = sp(s.shadowOffset);
+    s.iconPos = sp(s.iconPos);
+    s.barPos = sp(s.barPos);
+    s.border = sc(s.border);
+    s.barSize = QSize(sc(s.barSize.width()), sc(s.barSize.height()));
+    s.round = sc(s.round);
+    b.barGradient = barGradient;
+    b.BarImage = sized(BarImage);
+    b.RenderSocialPreview();
+    return b.flattened();
+}
+
 Bitmap SocialButton::paintPreview(Pixel background) const
 {
-    Bitmap surface(kWidth, kHeight, withAlpha(background, 255));
+    Bitmap surface(SocialPreview.width(), SocialPreview.height(), withAlpha(background, 255));
     DrawStack(SocialPreview, surface, 0, 0);
     return surface;
 }

@@ -116,6 +116,11 @@ public:
 
     // The three layers flattened onto a transparent 576 x 104 picture.
     Bitmap flattened() const;
+    // The same button drawn at `scale` (for a header that many times as wide
+    // as the classic one): canvas, sizes, places, border, corners and blur
+    // scaled, the label drawn at its scaled size (sharp), icon and bar
+    // picture resampled. flattened() at scale 1.
+    Bitmap renderedAt(double scale) const;
     // The preview as shown: `background` (made opaque) under the stack.
     Bitmap paintPreview(Pixel background) const;
 };

@@ -76,10 +76,14 @@ struct Value {
 // One key of a settings element: its name, its value written from the
 // settings record, and how the designer takes it (`offset` is the layer's
 // place in the document).
+struct Where {
+    QPoint offset;
+    IntRange x, y;
+};
 struct TextSettingKey {
     const char* name;
     QByteArray (*write)(const TextLayerSettings& s);
-    void (*read)(const Value& v, TextDesign& d, QPoint offset);
+    void (*read)(const Value& v, TextDesign& d, const Where& where);
 };
 
 using S = TextLayerSettings;
@@ -88,32 +92,32 @@ using D = TextDesign;
 // Every key once, in the order the keys are written.
 constexpr TextSettingKey kKeys[] = {
     {"FontSize", [](const S& s) { return xmlInt(s.FontSize); },
-     [](const Value& v, D& d, QPoint) { v.take(d.TexSize, kTexSizeRange); }},
+     [](const Value& v, D& d, const Where&) { v.take(d.TexSize, kTexSizeRange); }},
     {"FontName", [](const S& s) { return s.FontName.toUtf8(); },
-     [](const Value& v, D& d, QPoint) { v.take(d.FontName); }},
+     [](const Value& v, D& d, const Where&) { v.take(d.FontName); }},
     {"Color", [](const S& s) { return xmlColor(s.Color); },
-     [](const Value& v, D& d, QPoint) {
+     [](const Value& v, D& d, const Where&) {
          if (const auto c = v.color())
              d.TexColor = opaque(*c);
      }},
-    {"Shadow", [](const S& s) { return xmlBool(s.Shadow); }, [](const Value& v, D& d, QPoint) { v.take(d.Shadow); }},
+    {"Shadow", [](const S& s) { return xmlBool(s.Shadow); }, [](const Value& v, D& d, const Where&) { v.take(d.Shadow); }},
     {"ShadowColor", [](const S& s) { return xmlColor(s.ShadowColor); },
-     [](const Value& v, D& d, QPoint) {
+     [](const Value& v, D& d, const Where&) {
          if (const auto c = v.color())
              d.ShadowColor = opaque(*c);
      }},
     // The text's place is the stored offset moved with the layer.
     {"TX", [](const S& s) { return xmlInt(s.TX); },
-     [](const Value& v, D& d, QPoint offset) { d.TX = kTXRange.clamp(v.offset() + offset.x()); }},
+     [](const Value& v, D& d, const Where& w) { d.TX = w.x.clamp(v.offset() + w.offset.x()); }},
     {"TY", [](const S& s) { return xmlInt(s.TY); },
-     [](const Value& v, D& d, QPoint offset) { d.TY = kTYRange.clamp(v.offset() + offset.y()); }},
+     [](const Value& v, D& d, const Where& w) { d.TY = w.y.clamp(v.offset() + w.offset.y()); }},
     {"SX", [](const S& s) { return xmlInt(s.SX); },
-     [](const Value& v, D& d, QPoint) { v.take(d.SX, kShadowOffsetRange); }},
+     [](const Value& v, D& d, const Where&) { v.take(d.SX, kShadowOffsetRange); }},
     {"SY", [](const S& s) { return xmlInt(s.SY); },
-     [](const Value& v, D& d, QPoint) { v.take(d.SY, kShadowOffsetRange); }},
-    {"Text", [](const S& s) { return s.Text.toUtf8(); }, [](const Value& v, D& d, QPoint) { v.take(d.Text); }},
+     [](const Value& v, D& d, const Where&) { v.take(d.SY, kShadowOffsetRange); }},
+    {"Text", [](const S& s) { return s.Text.toUtf8(); }, [](const Value& v, D& d, const Where&) { v.take(d.Text); }},
     {"Align", [](const S& s) { return s.Align.toUtf8(); },
-     [](const Value& v, D& d, QPoint) {
+     [](const Value& v, D& d, const Where&) {
          if (v.raw == "right")
              d.Align = TextAlign::Right;
          else if (v.raw == "left")
@@ -122,48 +126,48 @@ constexpr TextSettingKey kKeys[] = {
              d.Align = TextAlign::Center;
      }},
     {"TAlpha", [](const S& s) { return xmlInt(s.TAlpha); },
-     [](const Value& v, D& d, QPoint) { v.take(d.TexAlpha, kOpacityRange); }},
+     [](const Value& v, D& d, const Where&) { v.take(d.TexAlpha, kOpacityRange); }},
     {"SAlpha", [](const S& s) { return xmlInt(s.SAlpha); },
-     [](const Value& v, D& d, QPoint) { v.take(d.SAlpha, kOpacityRange); }},
+     [](const Value& v, D& d, const Where&) { v.take(d.SAlpha, kOpacityRange); }},
     // "Fill" and "Style" are not clamped: a value outside their lists draws nothing.
-    {"Fill", [](const S& s) { return xmlInt(s.Fill); }, [](const Value& v, D& d, QPoint) { v.take(d.Fill); }},
-    {"Bold", [](const S& s) { return xmlBool(s.Bold); }, [](const Value& v, D& d, QPoint) { v.take(d.Bold); }},
-    {"Italic", [](const S& s) { return xmlBool(s.Italic); }, [](const Value& v, D& d, QPoint) { v.take(d.Italic); }},
+    {"Fill", [](const S& s) { return xmlInt(s.Fill); }, [](const Value& v, D& d, const Where&) { v.take(d.Fill); }},
+    {"Bold", [](const S& s) { return xmlBool(s.Bold); }, [](const Value& v, D& d, const Where&) { v.take(d.Bold); }},
+    {"Italic", [](const S& s) { return xmlBool(s.Italic); }, [](const Value& v, D& d, const Where&) { v.take(d.Italic); }},
     {"Underline", [](const S& s) { return xmlBool(s.Underline); },
-     [](const Value& v, D& d, QPoint) { v.take(d.Underline); }},
-    {"Strike", [](const S& s) { return xmlBool(s.Strike); }, [](const Value& v, D& d, QPoint) { v.take(d.Strike); }},
+     [](const Value& v, D& d, const Where&) { v.take(d.Underline); }},
+    {"Strike", [](const S& s) { return xmlBool(s.Strike); }, [](const Value& v, D& d, const Where&) { v.take(d.Strike); }},
     {"Percent", [](const S& s) { return xmlFloat(s.Percent); },
-     [](const Value& v, D& d, QPoint) {
+     [](const Value& v, D& d, const Where&) {
          if (v.raw)
              if (const auto f = readXmlFloat(*v.raw))
                  d.Percent = *f;
      }},
     // The double gradient's colours keep the alpha they were read with.
-    {"GS1", [](const S& s) { return xmlColor(s.GS1); }, [](const Value& v, D& d, QPoint) { v.take(d.GS1); }},
-    {"GE1", [](const S& s) { return xmlColor(s.GE1); }, [](const Value& v, D& d, QPoint) { v.take(d.GE1); }},
-    {"GS2", [](const S& s) { return xmlColor(s.GS2); }, [](const Value& v, D& d, QPoint) { v.take(d.GS2); }},
-    {"GE2", [](const S& s) { return xmlColor(s.GE2); }, [](const Value& v, D& d, QPoint) { v.take(d.GE2); }},
-    {"PPos", [](const S& s) { return s.PPos.toUtf8(); }, [](const Value& v, D& d, QPoint) { v.takeDirection(d.PPos); }},
-    {"SPos", [](const S& s) { return s.SPos.toUtf8(); }, [](const Value& v, D& d, QPoint) { v.takeDirection(d.SPos); }},
+    {"GS1", [](const S& s) { return xmlColor(s.GS1); }, [](const Value& v, D& d, const Where&) { v.take(d.GS1); }},
+    {"GE1", [](const S& s) { return xmlColor(s.GE1); }, [](const Value& v, D& d, const Where&) { v.take(d.GE1); }},
+    {"GS2", [](const S& s) { return xmlColor(s.GS2); }, [](const Value& v, D& d, const Where&) { v.take(d.GS2); }},
+    {"GE2", [](const S& s) { return xmlColor(s.GE2); }, [](const Value& v, D& d, const Where&) { v.take(d.GE2); }},
+    {"PPos", [](const S& s) { return s.PPos.toUtf8(); }, [](const Value& v, D& d, const Where&) { v.takeDirection(d.PPos); }},
+    {"SPos", [](const S& s) { return s.SPos.toUtf8(); }, [](const Value& v, D& d, const Where&) { v.takeDirection(d.SPos); }},
     {"Direction", [](const S& s) { return s.Direction.toUtf8(); },
-     [](const Value& v, D& d, QPoint) { v.takeDirection(d.Direction); }},
+     [](const Value& v, D& d, const Where&) { v.takeDirection(d.Direction); }},
     {"StartC", [](const S& s) { return xmlColor(s.StartC); },
-     [](const Value& v, D& d, QPoint) {
+     [](const Value& v, D& d, const Where&) {
          if (const auto c = v.color())
              d.Gradient.StartC = c->colorRef();
      }},
     {"EndC", [](const S& s) { return xmlColor(s.EndC); },
-     [](const Value& v, D& d, QPoint) {
+     [](const Value& v, D& d, const Where&) {
          if (const auto c = v.color())
              d.Gradient.EndC = c->colorRef();
      }},
     {"Style", [](const S& s) { return xmlInt(s.Style); },
-     [](const Value& v, D& d, QPoint) { v.take(d.Gradient.Style); }},
+     [](const Value& v, D& d, const Where&) { v.take(d.Gradient.Style); }},
     {"Sinus", [](const S& s) { return xmlBool(s.Sinus); },
-     [](const Value& v, D& d, QPoint) { v.take(d.Gradient.Sinus); }},
+     [](const Value& v, D& d, const Where&) { v.take(d.Gradient.Sinus); }},
     {"Blur", [](const S& s) { return xmlInt(s.Blur); },
-     [](const Value& v, D& d, QPoint) { v.take(d.BlurSize, kBlurRange); }},
-    {"Texture", [](const S& s) { return s.Texture.toUtf8(); }, [](const Value& v, D& d, QPoint) { v.take(d.Texture); }},
+     [](const Value& v, D& d, const Where&) { v.take(d.BlurSize, kBlurRange); }},
+    {"Texture", [](const S& s) { return s.Texture.toUtf8(); }, [](const Value& v, D& d, const Where&) { v.take(d.Texture); }},
 };
 
 constexpr bool keysDiffer()
@@ -255,10 +259,21 @@ void StoreTextLayer(XmlDocument& tree, const QString& layerName, const TextLayer
     tree.root.addChild(textSettingsElement(name, settings));
 }
 
-void LoadTextSettings(TextDesign& d, const XmlElement& element, QPoint layerOffset)
+void LoadTextSettings(TextDesign& d, const XmlElement& element, QPoint layerOffset, QSize canvas)
 {
+    const Where where{layerOffset, textXRange(canvas), textYRange(canvas)};
     for (const TextSettingKey& key : kKeys)
-        key.read(Value{element.childValue(key.name)}, d, layerOffset);
+        key.read(Value{element.childValue(key.name)}, d, where);
+}
+
+IntRange textXRange(QSize canvas)
+{
+    return canvas.width() <= kClassicTextCanvas.width() ? kTXRange : IntRange{-canvas.width(), canvas.width()};
+}
+
+IntRange textYRange(QSize canvas)
+{
+    return canvas.height() <= kClassicTextCanvas.height() ? kTYRange : IntRange{-canvas.height(), canvas.height()};
 }
 
 // ---------------------------------------------------------------- rendering

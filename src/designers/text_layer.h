@@ -36,6 +36,13 @@ inline constexpr IntRange kTYRange{-200, 500};
 inline constexpr IntRange kOpacityRange{0, 255}; // TexAlpha and SAlpha
 inline constexpr IntRange kBlurRange{0, 100};
 inline constexpr IntRange kShadowOffsetRange{-200, 300}; // SX and SY
+// The classic designer's canvas (the whole classic preview), for which the
+// place ranges above are made. A larger canvas (the header of a larger page)
+// allows places from one canvas width (height) out on the left (top) to one
+// on the right (bottom).
+inline constexpr QSize kClassicTextCanvas{550, 350};
+IntRange textXRange(QSize canvas);
+IntRange textYRange(QSize canvas);
 
 // Everything the text designer holds, its controls and its own state; a
 // default value is the designer at program start: "Preview", 30 pixels,
@@ -128,7 +135,10 @@ void StoreTextLayer(XmlDocument& tree, const QString& layerName, const TextLayer
 // keeps the design's value. The text's place is where the layer shows it:
 // the stored "TX", "TY" (0 when missing or unreadable) plus the layer's
 // offset in the document, which the layer gets when it is dragged.
-void LoadTextSettings(TextDesign& design, const XmlElement& element, QPoint layerOffset);
+// Places are kept within the ranges of a canvas of that size (by default
+// the classic one).
+void LoadTextSettings(TextDesign& design, const XmlElement& element, QPoint layerOffset,
+                      QSize canvas = kClassicTextCanvas);
 
 // ---- rendering
 

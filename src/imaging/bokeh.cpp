@@ -1,5 +1,8 @@
 #include "imaging/bokeh.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "imaging/filters.h"
 #include "imaging/layered_bitmap.h"
 
@@ -160,9 +163,24 @@ BokehShapeSettings BokehPassSettings(int pass, uint32_t color)
 
 Bitmap ThreePassBokeh(uint32_t color, RandomGenerator& random, QSize size)
 {
+    // The passes are made for a 520 x 260 header. A larger one looks the
+    // same: discs, outlines and blur grow with the height, and there are as
+    // many more discs as the width grows beyond that (the same share covered).
+    const double k = std::max(1.0, size.height() / 260.0);
+    const double more = std::max(1.0, size.width() / 520.0 / k);
     LayeredBitmap stack(size.width(), size.height());
-    for (int pass = 0; pass < kBokehPassCount; ++pass)
-        stack.addLayer(ScatterBokeh(size.width(), size.height(), BokehPassSettings(pass, color), random));
+    for (int pass = 0; pass < kBokehPassCount; ++pass) {
+        BokehShapeSettings s = BokehPassSettings(pass, color);
+        if (k > 1 || more > 1) {
+            const auto scaled = [](int v, double f) { return int(std::lround(v * f)); };
+            s.count = scaled(s.count, more);
+            s.minSize = scaled(s.minSize, k);
+            s.maxSize = scaled(s.maxSize, k);
+            s.outlineWidth = scaled(s.outlineWidth, k);
+            s.blurRadius = scaled(s.blurRadius, k);
+        }
+        stack.addLayer(ScatterBokeh(size.width(), size.height(), s, random));
+    }
     return FlattenStack(stack);
 }
 

@@ -72,7 +72,9 @@ constexpr int kBokehPassCount = 3;
 BokehShapeSettings BokehPassSettings(int pass, uint32_t color);
 
 // The three passes of the ready-made bokeh, composed bottom to top into one
-// picture.
+// picture, made for a 520 x 260 header. On a larger header (a larger
+// page's) disc sizes, outlines and blur grow with the height and the count
+// with what the width grows beyond it, so the picture looks alike.
 Bitmap ThreePassBokeh(uint32_t color, RandomGenerator& random, QSize size);
 // "White Bokeh": the three passes in white.
 Bitmap WhiteBokeh(RandomGenerator& random, QSize size);

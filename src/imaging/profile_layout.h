@@ -186,4 +186,26 @@ inline std::span<const ProfileLayout* const> profileLayouts() { return kProfileL
 // case ignored; null when there is none.
 const ProfileLayout* findProfileLayout(const QString& idOrName);
 
+// The text designer's canvas in layout pixels: the classic designer draws on
+// the whole preview surface (its text layers are pictures of that size at
+// (0, 0)); the other layouts' on the header, so that a text layer is a
+// picture of the header's size at its corner.
+inline QRect textCanvas(const ProfileLayout& layout)
+{
+    return &layout == &kTwitterLayout ? QRect(QPoint(0, 0), layout.preview) : layout.exportedHeader;
+}
+// Where on that canvas the designer's text is seen and lines are aligned
+// within (canvas pixels; empty: the whole canvas).
+inline QRect textShownArea(const ProfileLayout& layout)
+{
+    return &layout == &kTwitterLayout ? layout.headerWindow : QRect();
+}
+// How many of the layout's header pixels make one of the classic header's:
+// the scale designers draw at so that a button or a code keeps its share of
+// the header (1 for the classic layout).
+inline double headerScale(const ProfileLayout& layout)
+{
+    return double(layout.exportedHeader.width()) / kTwitterLayout.exportedHeader.width();
+}
+
 } // namespace corvane

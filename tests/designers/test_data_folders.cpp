@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -40,6 +41,30 @@ TEST(DataFolders, InstalledProgramGivesTheUserACopyOfTheShippedTemplates)
     // Copied once: what the user removes from their folder stays removed.
     ASSERT_TRUE(QFile::remove(own + "/Sample.cvt"));
     EXPECT_EQ(templatesFolderFor(bin, user), own);
+    EXPECT_FALSE(QFileInfo::exists(own + "/Sample.cvt"));
+}
+
+TEST(DataFolders, TemplatesShippedLaterReachTheUsersFolderOnce)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath("usr/bin");
+    const QString data = dir.filePath("usr/share/corvane-t");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QDir().mkpath(data + "/Templates"));
+    test::writeFile(data + "/Templates/Sample.cvt", "template");
+    const QString user = dir.filePath("home/data");
+    // A folder of an older version: its own changed copy, no list of copies.
+    ASSERT_TRUE(QDir().mkpath(user + "/Templates"));
+    test::writeFile(user + "/Templates/Sample.cvt", "mine");
+    test::writeFile(data + "/Templates/X Bokeh.cvt", "new");
+
+    const QString own = templatesFolderFor(bin, user);
+    EXPECT_EQ(test::readFile(own + "/Sample.cvt"), "mine"); // never overwritten
+    EXPECT_EQ(test::readFile(own + "/X Bokeh.cvt"), "new");
+    ASSERT_TRUE(QFile::remove(own + "/X Bokeh.cvt"));
+    ASSERT_TRUE(QFile::remove(own + "/Sample.cvt"));
+    templatesFolderFor(bin, user);
+    EXPECT_FALSE(QFileInfo::exists(own + "/X Bokeh.cvt"));
     EXPECT_FALSE(QFileInfo::exists(own + "/Sample.cvt"));
 }
 

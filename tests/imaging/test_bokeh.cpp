@@ -288,3 +288,35 @@ TEST(Bokeh, ReadyMadeColours)
     }
     EXPECT_GT(seen, 520 * 260 / 20);
 }
+
+// On a larger page's header the ready-made bokeh looks as on the classic one:
+// about the same share of the header covered, and discs as large relative to
+// its height (not the classic's few small discs, nor a header drowned in them).
+TEST(Bokeh, ReadyMadeBokehKeepsItsLookOnLargerHeaders)
+{
+    const auto look = [](QSize size) {
+        double cover = 0;
+        int largest = 0;
+        for (uint64_t seed = 1; seed <= 4; ++seed) {
+            RandomGenerator r(seed);
+            const Bitmap b = WhiteBokeh(r, size);
+            double sum = 0;
+            for (int y = 0; y < b.height(); ++y) {
+                int run = 0;
+                for (int x = 0; x < b.width(); ++x) {
+                    sum += b.pixel(x, y).a;
+                    run = b.pixel(x, y).a > 60 ? run + 1 : 0;
+                    largest = std::max(largest, run);
+                }
+            }
+            cover += sum / (255.0 * b.width() * b.height()) / 4;
+        }
+        return std::pair{cover, double(largest) / size.height()};
+    };
+    const auto [classicCover, classicRun] = look(QSize(520, 260));
+    for (const QSize size : {QSize(1500, 500), QSize(1584, 396)}) {
+        const auto [cover, run] = look(size);
+        EXPECT_NEAR(cover, classicCover, classicCover * 0.35) << size.width();
+        EXPECT_GT(run, classicRun * 0.5) << size.width();
+    }
+}

@@ -72,9 +72,10 @@ void AvatarActions::ASliceClick()
 
 void AvatarActions::ALoadFromFileClick()
 {
+    m_host.AvatarBox->setRound(doc().layout().roundAvatar);
     if (prompts().runDialog(m_host.AvatarBox) != kModalOk)
         return;
-    const Bitmap picture = m_host.AvatarBox->avatar();
+    const Bitmap picture = m_host.AvatarBox->avatar(doc().layout().avatarSize());
     history().apply(tr("Generate Avatar"), [&] { avatarFromPicture(doc(), picture); });
     m_host.EnableAvatarCommands(true);
 }

@@ -108,6 +108,7 @@ void CoverActions::CoverBtnClick()
 void CoverActions::MenuItem3Click()
 {
     TNewBox* box = m_host.NewBox;
+    box->setLayout(doc().layout()); // a picture of the document's cover size
     if (prompts().runDialog(box) != kModalOk)
         return;
     history().apply(tr("Fill Cover"), [&] {
@@ -141,6 +142,7 @@ void CoverActions::MenuItem8Click()
     auto* designer = window()->findChild<TBokehForm*>(QStringLiteral("TBokehForm"), Qt::FindDirectChildrenOnly);
     if (!designer)
         designer = new TBokehForm(window());
+    designer->setPictureSize(doc().layout().coverSize);
     const std::optional<Bitmap> picture = designer->run(doc().cover());
     if (!picture)
         return;
@@ -153,6 +155,7 @@ void CoverActions::MenuItem14Click()
     auto* polka = window()->findChild<TPolkaBox*>(QStringLiteral("TPolkaBox"), Qt::FindDirectChildrenOnly);
     if (!polka)
         polka = new TPolkaBox(window());
+    polka->setPictureSize(doc().layout().coverSize);
     const std::optional<Bitmap> pattern = polka->run(doc().cover());
     if (!pattern)
         return;

@@ -1,7 +1,9 @@
 #include "app/ui/file_actions.h"
 
 #include "app/export.h"
+#include "app/layout_commands.h"
 #include "app/template_io.h"
+#include "app/ui/layout_box.h"
 #include "app/ui/recent_files.h"
 #include "imaging/ui/new_box.h"
 #include "ui/placement.h"
@@ -32,11 +34,15 @@ FileActions::FileActions(CommandHost& host, QMenuBar* bar) : CommandUnit(host, "
                             &FileActions::OpenTemplatesClick);
     UseWizard = addItem(FileMenu, "UseWizard", QStringLiteral("New using wizard"), none, &FileActions::UseWizardClick);
     addRecentTemplatesMenu(FileMenu, nullptr, window(), [this](const QString& file) { openTemplateFile(file, true); });
+    ChangeLayout = addItem(FileMenu, "ChangeLayout", QStringLiteral("Change Layout..."), none,
+                           &FileActions::ChangeLayoutClick, false);
     FileMenu->addSeparator();
     ExportCover = addItem(FileMenu, "ExportCover", QStringLiteral("Export cover photo"),
                           QKeySequence(Qt::CTRL | Qt::Key_P), &FileActions::ExportCoverClick);
     ExportAvatar = addItem(FileMenu, "ExportAvatar", QStringLiteral("Export avatar image"),
                            QKeySequence(Qt::CTRL | Qt::Key_I), &FileActions::ExportAvatarClick);
+    ExportRoundAvatar = addItem(FileMenu, "ExportRoundAvatar", QStringLiteral("Export round avatar preview"), none,
+                                &FileActions::ExportRoundAvatarClick, false);
     ExportTemplate = addItem(FileMenu, "ExportTemplate", QStringLiteral("Export as template"),
                              QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(ExportTemplate, &QAction::triggered, this, [this] { ExportTemplateClick(); });
@@ -46,6 +52,9 @@ FileActions::FileActions(CommandHost& host, QMenuBar* bar) : CommandUnit(host, "
     ExportCover->setEnabled(false);
     ExportAvatar->setEnabled(false);
     ExportTemplate->setEnabled(false);
+    ChangeLayout->setEnabled(false);
+    ExportRoundAvatar->setEnabled(false);
+    ExportRoundAvatar->setVisible(false);
 }
 
 void FileActions::NewImageClick()
@@ -58,16 +67,26 @@ void FileActions::NewImageClick()
         if (answer == kModalOk && !ExportTemplateClick())
             return;
     }
-    if (prompts().runDialog(m_host.NewBox) != kModalOk)
+    // The dialog offers the profile layout here only; its other use fills
+    // the cover of the document's own layout.
+    TNewBox* box = m_host.NewBox;
+    box->offerLayout(true);
+    const int answer = prompts().runDialog(box);
+    box->offerLayout(false);
+    if (answer != kModalOk)
         return;
+    TNewBox::rememberLayout(box->layout());
     // The cover takes the dialog's picture, repeated from (0,0) when smaller.
-    makeNewDocument(m_host.NewBox->workingImage());
+    makeNewDocument(box->workingImage(), box->layout());
 }
 
-void FileActions::makeNewDocument(const Bitmap& picture)
+void FileActions::makeNewDocument(const Bitmap& picture, const ProfileLayout& layout)
 {
     m_host.EnableCoverCommands(false);
-    history().applyFresh(tr("New Document"), [&] { doc().newDocument(picture); });
+    history().applyFresh(tr("New Document"), [&] {
+        doc().setLayout(layout);
+        doc().newDocument(picture);
+    });
     m_host.EnableAvatarCommands(false);
     m_host.hideDragHint();
     m_host.EnableCommand(Command::Slice, true);
@@ -209,17 +228,59 @@ void FileActions::exportPicture(const QString& kind)
     if (chosen.isEmpty())
         return;
     QString error;
+    LimitedWrite report;
     bool written = false;
     {
         LongWork work(window(), tr("Exporting..."), false);
-        written = !exportDocument(doc(), kind, chosen, &error).isEmpty();
+        written = !exportDocument(doc(), kind, chosen, &error, &report).isEmpty();
+    }
+    if (written)
+        return;
+    const QString suffix = QFileInfo(chosen).suffix().toLower();
+    if (!report.overLimit || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
+        m_host.showError(error);
+        return;
+    }
+    // Too large for the page: the user may take a JPEG of the highest
+    // quality that keeps within the limit instead.
+    const QString jpeg = QFileInfo(chosen).path() + u'/' + QFileInfo(chosen).completeBaseName() +
+                         QStringLiteral(".jpg");
+    const QString replaces = QFileInfo::exists(jpeg) ? QStringLiteral(", replacing the file of that name") : QString();
+    if (!prompts().askYesNo(window(), QStringLiteral("Export ") + kind,
+                            error + QStringLiteral("\n\nSave it as \"%1\"%2 instead?")
+                                        .arg(QFileInfo(jpeg).fileName(), replaces),
+                            Prompts::Icon::Warning))
+        return;
+    {
+        LongWork work(window(), tr("Exporting..."), false);
+        written = !exportDocument(doc(), kind, jpeg, &error, &report).isEmpty();
     }
     if (!written)
         m_host.showError(error);
 }
 
-void FileActions::ExportCoverClick() { exportPicture(QStringLiteral("Cover")); }
-void FileActions::ExportAvatarClick() { exportPicture(QStringLiteral("Avatar")); }
+void FileActions::ExportCoverClick() { exportPicture(kExportCover); }
+void FileActions::ExportAvatarClick() { exportPicture(kExportAvatar); }
+void FileActions::ExportRoundAvatarClick() { exportPicture(kExportRoundAvatar); }
+
+void FileActions::ChangeLayoutClick()
+{
+    if (!LayoutBox)
+        LayoutBox = new TLayoutBox(window());
+    LayoutBox->prepare(doc().layout());
+    if (prompts().runDialog(LayoutBox) != kModalOk)
+        return;
+    const ProfileLayout& to = LayoutBox->chosen();
+    if (&to == &doc().layout())
+        return;
+    try {
+        LongWork work(window(), tr("Changing the layout..."), true);
+        history().apply(kChangeLayoutStep, [&] { return changeLayout(doc(), to, work.progress()); });
+    } catch (const WorkCancelled&) {
+        return;
+    }
+    m_host.selectEntry(-1);
+}
 
 void FileActions::QuitBtnClick() { window()->close(); }
 

@@ -11,6 +11,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace corvane {
 
 InsertActions::InsertActions(CommandHost& host) : CommandUnit(host, "InsertActions")
@@ -43,9 +46,13 @@ void InsertActions::ImportLayerClick()
 
 void InsertActions::QRCodeBtnClick()
 {
-    const std::optional<QrCodeSettings> settings = m_host.QRBox->run();
+    std::optional<QrCodeSettings> settings = m_host.QRBox->run();
     if (!settings)
         return;
+    // The dialog's module size is the classic header's: a larger header gets
+    // a code of the same share, drawn sharp (the layer keeps the size drawn).
+    if (const double f = headerScale(doc().layout()); f != 1)
+        settings->moduleSize = std::clamp(int(std::lround(settings->moduleSize * f)), kMinQrModuleSize, kMaxQrModuleSize);
     QString error;
     const int index = history().apply(tr("Insert QR Code"), [&] { return insertQrLayer(doc(), *settings, &error); });
     if (index < 0) {
@@ -75,7 +82,8 @@ void InsertActions::SocialBtnClick()
 {
     if (prompts().runDialog(m_host.SocialBox) != kModalOk)
         return;
-    const Bitmap button = m_host.SocialBox->picture();
+    // Drawn at the header's scale, so the button keeps its share of the header.
+    const Bitmap button = m_host.SocialBox->button().renderedAt(headerScale(doc().layout()));
     const int index = history().apply(tr("Insert Social Button"), [&] {
         return insertDesignedLayer(doc(), button, QStringLiteral("Social Button"));
     });

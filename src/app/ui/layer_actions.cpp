@@ -205,7 +205,9 @@ void LayerActions::editTextLayer(int index)
     TTextBox* box = m_host.TextBox;
     const bool wasVisible = doc().DocumentLayers.layerVisible(index);
     ScopedStep step(history(), tr("Edit Text Layer"));
-    box->LoadTextLayer(textLayerSettings(doc(), index), doc().DocumentLayers.layerOffset(index));
+    // The layer's place on the text canvas (its corner is the layer's start).
+    box->LoadTextLayer(textLayerSettings(doc(), index),
+                       doc().DocumentLayers.layerOffset(index) - textCanvas(doc().layout()).topLeft());
     const auto hideOverlay = qScopeGuard([box] { box->TextOverlay.setLayerVisible(0, false); });
     doc().DocumentLayers.setLayerVisible(index, false);
     placeClearOf(box, m_host.headerOnScreen());

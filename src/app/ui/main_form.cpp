@@ -39,6 +39,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -105,7 +106,7 @@ void TMainForm::FormCreate()
     File->WizardActions = WizardCommands{Cover->LoadCover,   File->NewImage,     Cover->ScaleCover,
                                          Cover->ResizeCover, Cover->ReloadCover, Avatar->ASlice,
                                          File->ExportAvatar, File->ExportCover,  File->ExportTemplate,
-                                         Cover->CoverMenu};
+                                         Cover->CoverMenu,   File->OpenTemplates};
     setOn(Cover->CoverMenu, false);
     setOn(Avatar->AvatarMenu, false);
     setOn(Layers->LayersMenu, false);
@@ -164,10 +165,10 @@ void TMainForm::CreateDialogs()
     NewBox = new TNewBox(GradBox, DoubleG, this);
     NewBox->TexturesFolder = QDir(dataFolderFor(ProgramFolder)).filePath(QStringLiteral("Textures"));
     // The text designer draws on its overlay, which the preview composes last.
-    TextBox = new TTextBox(GradBox, DoubleG, m_doc->layout().preview, this);
+    TextBox = new TTextBox(GradBox, DoubleG, textCanvas(m_doc->layout()).size(), this);
     TextBox->TexturesFolder = QDir(dataFolderFor(ProgramFolder)).filePath(QStringLiteral("Textures"));
     TextBox->repaintPreview = [this] { repaintZone(); };
-    TextBox->ShownArea = m_doc->layout().headerWindow;
+    TextBox->ShownArea = textShownArea(m_doc->layout());
     TextOverlay = &TextBox->TextOverlay;
     QRBox = new TQRBox(this);
     SocialBox = new TSocialBox(GradBox, this, dataFolderFor(ProgramFolder));
@@ -199,7 +200,7 @@ void TMainForm::EnableCoverCommands(bool on)
 void TMainForm::EnableAvatarCommands(bool on)
 {
     for (QAction* a : {Avatar->AClear, Avatar->AFlipVertical, Avatar->AFlipHorizontal, Avatar->ARotateCW,
-                       Avatar->ARotateCCW, Avatar->ARestore, File->ExportAvatar})
+                       Avatar->ARotateCCW, Avatar->ARestore, File->ExportAvatar, File->ExportRoundAvatar})
         setOn(a, on);
     setOn(Avatar->AvatarFilters, on);
 }
@@ -217,6 +218,7 @@ void TMainForm::EnableDocumentCommands()
     setOn(Cover->CoverMenu, true);
     for (QToolButton* b : {ImageBtn, TextBtn, SocialBtn, QRCodeBtn})
         setOn(b, true);
+    setOn(File->ChangeLayout, true);
     m_acceptDrops = true;
 }
 
@@ -308,9 +310,34 @@ void TMainForm::hideDragHint() { LayersHeader1->hide(); }
 void TMainForm::refreshCaption()
 {
     // The platform's modified mark in front of the caption (none while saved).
-    setWindowTitle(QStringLiteral("[*]") + m_doc->Caption);
+    const ProfileLayout& layout = m_doc->layout();
+    const QString page = &layout == &kTwitterLayout ? QString() : QStringLiteral(" (%1)").arg(layout.displayName());
+    setWindowTitle(QStringLiteral("[*]") + m_doc->Caption + page);
     setWindowModified(m_doc->DocumentModified());
+    followLayout();
 }
+
+void TMainForm::followLayout()
+{
+    const ProfileLayout& layout = m_doc->layout();
+    if (TextBox)
+        TextBox->setCanvas(textCanvas(layout).size(), textShownArea(layout));
+    // Shown for a round avatar, and then on with the avatar's export (a
+    // hidden action reads as off, so a kept view cannot tell).
+    File->ExportRoundAvatar->setVisible(layout.roundAvatar);
+    File->ExportRoundAvatar->setEnabled(File->ExportAvatar->isEnabled());
+    if (!m_layoutPanel) {
+        m_layoutPanel = new QLabel(statusBar());
+        m_layoutPanel->setObjectName(QStringLiteral("LayoutPanel"));
+        statusBar()->addPermanentWidget(m_layoutPanel);
+    }
+    m_layoutPanel->setText(QStringLiteral("%1  %2 x %3")
+                               .arg(layout.displayName())
+                               .arg(layout.headerSize().width())
+                               .arg(layout.headerSize().height()));
+}
+
+QString TMainForm::layoutPanel() const { return m_layoutPanel ? m_layoutPanel->text() : QString(); }
 
 void TMainForm::documentChanged()
 {

@@ -156,8 +156,11 @@ public:
     const Bitmap& updateSurface(const QRect& exposed);
     // The rectangle the last update composed.
     QRect lastComposedArea() const { return m_composedArea; }
-    // Window caption from the document.
+    // Window caption from the document: for a layout other than the classic
+    // one the layout's name follows in brackets.
     void refreshCaption() override;
+    // The status bar's last panel: the document's layout and header size.
+    QString layoutPanel() const;
 
     // ---- the preview's scale. The surface is composed at the scale below 1
     // (from the layers' reduced copies) and at the layout's pixels from 1 up
@@ -265,6 +268,9 @@ private:
     void refreshHistoryActions();
     // Keeps the drag's step (when it moved anything) and closes it.
     void endDragStep();
+    // What depends on the document's layout: the text designer's canvas, the
+    // round avatar export and the layout panel.
+    void followLayout();
     // What the window enables and selects, kept with each step of the history.
     WindowView captureView() const;
     void restoreView(const WindowView& view);
@@ -278,6 +284,7 @@ private:
     QRect m_dragArea;           // what the drag steps since then changed
     QRect m_composedArea;
     QLabel* m_panels[3] = {};
+    QLabel* m_layoutPanel = nullptr;
     QString m_templatesFolder;
     bool m_acceptDrops = false;
     bool m_shownOnce = false;

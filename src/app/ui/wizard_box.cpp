@@ -1,8 +1,11 @@
 #include "app/ui/wizard_box.h"
 
+#include "imaging/profile_layout.h"
+#include "imaging/ui/new_box.h"
 #include "ui/widgets.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -14,6 +17,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane {
@@ -233,10 +237,22 @@ void TWizard::FormCreate()
                                                   "use a gradient fill or a solid color.")));
     OKBtn2 = button("OKBtn2", QStringLiteral("Load Picture"), TabSheet2);
     OKBtn3 = button("OKBtn3", QStringLiteral("Use gradients or solid color"), TabSheet2);
+    TemplateBtn = button("TemplateBtn", QStringLiteral("Open a template"), TabSheet2);
+    TemplateBtn->setToolTip(QStringLiteral("Start from a ready design (X, LinkedIn or classic)"));
+    LayoutBox = new QComboBox(TabSheet2);
+    LayoutBox->setObjectName(QStringLiteral("LayoutBox"));
+    for (const ProfileLayout* l : profileLayouts())
+        LayoutBox->addItem(l->displayName(), l->idName());
+    auto* layoutRow = new QHBoxLayout;
+    layoutRow->addWidget(text(TabSheet2, QStringLiteral("Profile page:")));
+    layoutRow->addWidget(LayoutBox, 1);
     auto* choices = new QVBoxLayout;
-    choices->setContentsMargins(0, 6, 60, 0);
+    choices->setContentsMargins(0, 0, 60, 0);
+    choices->setSpacing(4);
+    choices->addLayout(layoutRow);
     choices->addWidget(OKBtn2);
     choices->addWidget(OKBtn3);
+    choices->addWidget(TemplateBtn);
     lay->addLayout(choices);
     lay->addStretch();
     MoveBtn = button("MoveBtn", QStringLiteral("Next"), TabSheet2);
@@ -310,6 +326,11 @@ void TWizard::FormCreate()
     connect(MoveBtn1, &QPushButton::clicked, this, &TWizard::MoveBtn1Click);
     connect(OKBtn2, &QPushButton::clicked, this, &TWizard::OKBtn2Click);
     connect(OKBtn3, &QPushButton::clicked, this, &TWizard::OKBtn3Click);
+    connect(TemplateBtn, &QPushButton::clicked, this, &TWizard::TemplateBtnClick);
+    connect(LayoutBox, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0 && i < int(profileLayouts().size()))
+            TNewBox::rememberLayout(*profileLayouts()[size_t(i)]);
+    });
     connect(OKBtn5, &QPushButton::clicked, this, &TWizard::OKBtn5Click);
     connect(OKBtn6, &QPushButton::clicked, this, &TWizard::OKBtn6Click);
     connect(OKBtn7, &QPushButton::clicked, this, &TWizard::OKBtn7Click);
@@ -321,7 +342,8 @@ void TWizard::FormCreate()
     // A button is on while its command is: a command the user could not
     // choose from the menus is not offered here either.
     const std::pair<QPushButton*, QAction*> commands[] = {
-        {OKBtn2, m_commands.LoadCover},   {OKBtn3, m_commands.NewImage},      {OKBtn5, m_commands.ScaleCover},
+        {OKBtn2, m_commands.LoadCover},   {OKBtn3, m_commands.NewImage},      {TemplateBtn, m_commands.OpenTemplates},
+        {OKBtn5, m_commands.ScaleCover},
         {OKBtn6, m_commands.ResizeCover}, {OKBtn7, m_commands.ReloadCover},   {MoveBtn2, m_commands.ASlice},
         {MoveBtn3, m_commands.ExportCover}, {MoveBtn4, m_commands.ExportTemplate}};
     for (const auto& [b, command] : commands) {
@@ -355,6 +377,9 @@ void TWizard::FormShow()
 {
     MyTabs->setCurrentIndex(0);
     followCoverMenu();
+    const auto all = profileLayouts();
+    const auto at = std::find(all.begin(), all.end(), &TNewBox::rememberedLayout());
+    LayoutBox->setCurrentIndex(at == all.end() ? 0 : int(at - all.begin()));
 }
 
 void TWizard::followCoverMenu()
@@ -383,6 +408,13 @@ void TWizard::OKBtn2Click()
 void TWizard::OKBtn3Click()
 {
     run(m_commands.NewImage);
+    followCoverMenu();
+}
+
+void TWizard::TemplateBtnClick()
+{
+    // The template's own layout comes with it.
+    run(m_commands.OpenTemplates);
     followCoverMenu();
 }
 

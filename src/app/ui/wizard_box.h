@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -24,6 +25,7 @@ struct WizardCommands {
     QAction* ExportCover = nullptr;    // "Export cover photo"
     QAction* ExportTemplate = nullptr; // "Export as template"
     QMenu* CoverMenu = nullptr;        // "Cover Photo": page 2's "Next" follows its enabling
+    QAction* OpenTemplates = nullptr;  // "New from template" (page 2's "Open a template")
 };
 
 // Walks a new user through making a header in five pages. Shown without
@@ -43,6 +45,10 @@ public:
     QPushButton* OKBtn = nullptr;   // page 1: "Next"
     QPushButton* OKBtn2 = nullptr;  // page 2: "Load Picture"
     QPushButton* OKBtn3 = nullptr;  // page 2: "Use gradients or solid color"
+    QPushButton* TemplateBtn = nullptr; // page 2: "Open a template"
+    // Page 2: the profile page a new cover is made for (the choice "&New..."
+    // starts at, remembered).
+    QComboBox* LayoutBox = nullptr;
     QPushButton* MoveBtn = nullptr; // page 2: "Next"
     QPushButton* OKBtn5 = nullptr;  // page 3: "Fit Image"
     QPushButton* OKBtn6 = nullptr;  // page 3: "Resize"
@@ -66,6 +72,7 @@ public slots:
     void MoveBtn1Click();
     void OKBtn2Click();
     void OKBtn3Click();
+    void TemplateBtnClick();
     void OKBtn5Click();
     void OKBtn6Click();
     void OKBtn7Click();

@@ -48,6 +48,17 @@ public:
     // The preview as last painted, and its window: the avatar OK gives.
     const Bitmap& surface() const { return m_surface; }
     Bitmap avatar() const { return m_surface.copy(AvatarCrop::kCropWindow); }
+    // For a page that shows the avatar round: the window marks the circle.
+    void setRound(bool round)
+    {
+        m_crop.setRound(round);
+        ZoneRedraw();
+    }
+    // The same at a layout's avatar size (avatar() at 73 x 73).
+    Bitmap avatar(QSize size) const
+    {
+        return size == AvatarCrop::kCropWindow.size() ? avatar() : m_crop.avatarAt(size);
+    }
 
     // Loads a picture as the source; false (the error shown, nothing changed)
     // when it cannot be read.

@@ -359,14 +359,33 @@ bool TTextBox::LoadTextureFill()
     return true;
 }
 
+void TTextBox::setCanvas(QSize size, const QRect& shown)
+{
+    if (size == TextOverlay.size() && shown == ShownArea)
+        return;
+    ShownArea = shown;
+    if (size != TextOverlay.size()) {
+        const bool visible = TextOverlay.layerVisible(0);
+        TextOverlay = makeTextOverlay(size);
+        TextOverlay.setLayerVisible(0, visible);
+        TextOverlay.setLayerOffset(0, QPoint(TX->value(), TY->value()));
+        const IntRange x = textXRange(size), y = textYRange(size);
+        TX->setRange(x.min, x.max);
+        TY->setRange(y.min, y.max);
+        // A gradient is as large as the canvas; a texture is repeated as it is.
+        if (m_state.Fill == int(FillKind::Gradient) || m_state.Fill == int(FillKind::DoubleGradient))
+            TextFillImage = MakeTextFill(design(), size);
+    }
+}
+
 void TTextBox::LoadTextLayer(const XmlElement* settings, QPoint layerOffset)
 {
     TextDesign d = design();
     if (settings) {
-        LoadTextSettings(d, *settings, layerOffset);
+        LoadTextSettings(d, *settings, layerOffset, TextOverlay.size());
     } else {
-        d.TX = kTXRange.clamp(layerOffset.x());
-        d.TY = kTYRange.clamp(layerOffset.y());
+        d.TX = textXRange(TextOverlay.size()).clamp(layerOffset.x());
+        d.TY = textYRange(TextOverlay.size()).clamp(layerOffset.y());
     }
     setDesign(d);
     TextOverlay.setLayerOffset(0, QPoint(TX->value(), TY->value()));

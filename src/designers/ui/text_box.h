@@ -53,6 +53,11 @@ public:
     // of its letters once it is a layer.
     QRect ShownArea;
 
+    // The canvas the designer draws on (a profile layout's text canvas): the
+    // overlay takes its size, ShownArea becomes `shown`, and the place
+    // controls reach across it. Nothing happens when both are as they are.
+    void setCanvas(QSize size, const QRect& shown);
+
     // ---- state
     // One layer as large as the stack, hidden except while the designer shows it.
     LayeredBitmap TextOverlay;

@@ -5,6 +5,7 @@
 #include "imaging/ui/layer2_box.h"
 #include "imaging/ui/bokeh_box.h"
 #include "imaging/ui/notifier.h"
+#include "imaging/picture_ops.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace corvane {
 
@@ -140,18 +144,36 @@ TBokehZone::TBokehZone(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void TBokehZone::setPictureSize(QSize size)
+{
+    m_scale = size.width() > kMaxShownWidth ? double(kMaxShownWidth) / size.width() : 1.0;
+    setFixedSize(int(std::lround(size.width() * m_scale)), int(std::lround(size.height() * m_scale)));
+    update();
+}
+
 void TBokehZone::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (m_picture && !m_picture->isEmpty())
-        p.drawImage(0, 0, m_picture->image());
-    else
+    if (m_picture && !m_picture->isEmpty()) {
+        if (m_scale == 1) {
+            p.drawImage(0, 0, m_picture->image());
+        } else {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(rect(), m_picture->image());
+        }
+    } else {
         p.fillRect(rect(), Qt::white);
+    }
 }
 
-void TBokehZone::mousePressEvent(QMouseEvent* event) { emit pressed(event->position().toPoint()); }
+QPoint TBokehZone::inPicture(QPointF pos) const
+{
+    return m_scale == 1 ? pos.toPoint() : QPoint(int(std::floor(pos.x() / m_scale)), int(std::floor(pos.y() / m_scale)));
+}
 
-void TBokehZone::mouseMoveEvent(QMouseEvent* event) { emit moved(event->position().toPoint(), event->buttons()); }
+void TBokehZone::mousePressEvent(QMouseEvent* event) { emit pressed(inPicture(event->position())); }
+
+void TBokehZone::mouseMoveEvent(QMouseEvent* event) { emit moved(inPicture(event->position()), event->buttons()); }
 
 // ---------------------------------------------------------------- the designer
 
@@ -319,6 +341,30 @@ std::optional<Bitmap> TBokehForm::run(const Bitmap& cover)
     return flattened();
 }
 
+void TBokehForm::setPictureSize(QSize size)
+{
+    if (size == m_stack.size() || size.isEmpty())
+        return;
+    unfreeze();
+    const double fx = double(size.width()) / m_stack.width(), fy = double(size.height()) / m_stack.height();
+    LayeredBitmap stack(size.width(), size.height());
+    for (int i = 0; i < m_stack.layerCount(); ++i) {
+        const Bitmap& b = m_stack.layerBitmap(i);
+        const QSize to(std::max(1, int(std::lround(b.width() * fx))), std::max(1, int(std::lround(b.height() * fy))));
+        const QPoint at = m_stack.layerOffset(i);
+        const int n = stack.addLayer(b.isEmpty() ? b : resampleFine(b, to),
+                                     QPoint(int(std::lround(at.x() * fx)), int(std::lround(at.y() * fy))),
+                                     m_stack.layerOpacity(i), m_stack.layerRawName(i));
+        stack.setLayerVisible(n, m_stack.layerVisible(i));
+        stack.setBlendOperation(n, m_stack.blendOperation(i));
+    }
+    m_stack = std::move(stack);
+    m_surface = Bitmap(size.width(), size.height(), Pixel(255, 255, 255));
+    BZone->setPictureSize(size);
+    adjustSize();
+    BZoneRedraw();
+}
+
 void TBokehForm::BZoneRedraw()
 {
     m_surface.fill(Pixel(255, 255, 255));
@@ -362,7 +408,7 @@ void TBokehForm::AddLayerBtnClick()
     if (prompts().runDialog(BokehBox) != kModalOk)
         return;
     const BokehShapeSettings settings = BokehBox->settings(m_random);
-    const Bitmap picture = ScatterBokeh(kBokehWidth, kBokehHeight, settings, m_random);
+    const Bitmap picture = ScatterBokeh(m_stack.width(), m_stack.height(), settings, m_random);
     ++m_added;
     const QString name = QStringLiteral("New Layer%1").arg(m_added);
     QListWidgetItem* item = makeItem(name, BokehItem, true);

@@ -25,6 +25,12 @@ class TBokehZone : public QWidget {
 public:
     explicit TBokehZone(QWidget* parent = nullptr);
     void setPicture(const Bitmap* picture) { m_picture = picture; }
+    // The size of the pictures shown: a picture wider than kMaxShownWidth is
+    // shown reduced to that width; mouse positions are reported in the
+    // picture's pixels.
+    void setPictureSize(QSize size);
+    double shownScale() const { return m_scale; }
+    static constexpr int kMaxShownWidth = 780;
 
 signals:
     void pressed(QPoint pos);
@@ -36,7 +42,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    QPoint inPicture(QPointF pos) const;
+
     const Bitmap* m_picture = nullptr;
+    double m_scale = 1;
 };
 
 // "Bokeh Maker": a small stack of bokeh layers over a copy of the cover photo,
@@ -59,6 +68,11 @@ public:
     // "Advanced Bokeh": background from the cover, the designer shown through
     // the prompts; the flattened picture on OK, nothing otherwise.
     std::optional<Bitmap> run(const Bitmap& cover);
+    // The size of the pictures the designer makes (a layout's header; 520 x
+    // 260 at first). The layers it holds are resampled to it, their places
+    // scaled alike, so a design carries over to a document of another layout.
+    void setPictureSize(QSize size);
+    QSize pictureSize() const { return m_stack.size(); }
 
     // A fixed seed makes the added layers repeatable (tests, automation).
     void setRandomSeed(uint64_t seed) { m_random.reseed(seed); }

@@ -1,5 +1,7 @@
 #include "imaging/ui/new_box.h"
 
+#include <algorithm>
+
 #include "ui/prompts.h"
 #include "ui/widgets.h"
 #include "imaging/texture.h"
@@ -7,7 +9,10 @@
 #include "imaging/ui/doubleg_box.h"
 #include "imaging/ui/grad_form.h"
 
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QGridLayout>
+#include <QSettings>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -35,6 +40,14 @@ TNewBox::TNewBox(TGradBox* gradBox, TDoubleG* doubleG, QWidget* parent)
     setModal(true);
     resize(330, 257); // wide enough for the whole title
 
+    LayoutLabel = new QLabel(QStringLiteral("Layout:"), this);
+    LayoutLabel->setObjectName(QStringLiteral("LayoutLabel"));
+    LayoutBox = new QComboBox(this);
+    LayoutBox->setObjectName(QStringLiteral("LayoutBox"));
+    for (const ProfileLayout* l : profileLayouts())
+        LayoutBox->addItem(l->displayName(), l->idName());
+    LayoutLabel->hide();
+    LayoutBox->hide();
     Label5 = new QLabel(QStringLiteral("Fill With:"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
     BGColor = new ColorButton(QString(), this);
@@ -58,7 +71,11 @@ TNewBox::TNewBox(TGradBox* gradBox, TDoubleG* doubleG, QWidget* parent)
     auto* solid = new QHBoxLayout;
     solid->addWidget(SolidFill, 1);
     solid->addWidget(BGColor);
+    auto* layoutRow = new QHBoxLayout;
+    layoutRow->addWidget(LayoutLabel);
+    layoutRow->addWidget(LayoutBox, 1);
     auto* fills = new QVBoxLayout;
+    fills->addLayout(layoutRow);
     fills->addWidget(Label5);
     fills->addLayout(solid);
     fills->addWidget(GradientFill);
@@ -80,10 +97,74 @@ TNewBox::TNewBox(TGradBox* gradBox, TDoubleG* doubleG, QWidget* parent)
     connect(DoubleFill, &QPushButton::clicked, this, &TNewBox::DoubleFillClick);
     connect(TextureFill, &QPushButton::clicked, this, &TNewBox::TextureFillClick);
     connect(OKBtn, &QPushButton::clicked, this, &TNewBox::OKBtnClick);
+    connect(LayoutBox, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0 && i < int(profileLayouts().size()))
+            setLayout(*profileLayouts()[size_t(i)]);
+    });
     connect(CancelBtn, &QPushButton::clicked, this, &TNewBox::CancelBtnClick);
 
     installStandardCustomColors();
     press(std::nullopt);
+    refreshPreview();
+}
+
+const ProfileLayout& TNewBox::rememberedLayout()
+{
+    const ProfileLayout* l = findProfileLayout(QSettings().value(QStringLiteral("New/Layout")).toString());
+    return l ? *l : kTwitterLayout;
+}
+
+void TNewBox::rememberLayout(const ProfileLayout& layout)
+{
+    QSettings().setValue(QStringLiteral("New/Layout"), layout.idName());
+}
+
+void TNewBox::offerLayout(bool on)
+{
+    LayoutLabel->setVisible(on);
+    LayoutBox->setVisible(on);
+    if (on)
+        setLayout(rememberedLayout());
+}
+
+void TNewBox::setLayout(const ProfileLayout& layout)
+{
+    const auto all = profileLayouts();
+    const auto at = std::find(all.begin(), all.end(), &layout);
+    if (at != all.end() && LayoutBox->currentIndex() != int(at - all.begin())) {
+        const QSignalBlocker block(LayoutBox);
+        LayoutBox->setCurrentIndex(int(at - all.begin()));
+    }
+    if (m_layout == &layout)
+        return;
+    m_layout = &layout;
+    refill();
+}
+
+QSize TNewBox::workSize() const
+{
+    return m_layout == &kTwitterLayout ? QSize(kWorkWidth, kWorkHeight) : m_layout->coverSize;
+}
+
+QSize TNewBox::gradientSize() const
+{
+    return m_layout == &kTwitterLayout ? QSize(kWorkWidth, kGradientHeight) : m_layout->coverSize;
+}
+
+void TNewBox::refill()
+{
+    const QSize work = workSize();
+    if (m_pressed == FillKind::Gradient) {
+        m_work = RenderGradient(gradientSize().width(), gradientSize().height(), Gradient);
+    } else {
+        m_work = Bitmap(work.width(), work.height(), Pixel(255, 255, 255));
+        if (m_pressed == FillKind::Solid)
+            m_work.fill(BGColor->pixel());
+        else if (m_pressed == FillKind::DoubleGradient)
+            RenderDoubleGradient(m_work, m_work.rect(), Double);
+        else if (m_pressed == FillKind::Texture && !m_texture.isEmpty())
+            TileFill(m_work, m_texture);
+    }
     refreshPreview();
 }
 
@@ -144,7 +225,7 @@ void TNewBox::GradientFillClick()
         return;
     Gradient = *s;
     press(FillKind::Gradient);
-    m_work = RenderGradient(kWorkWidth, kGradientHeight, Gradient);
+    m_work = RenderGradient(gradientSize().width(), gradientSize().height(), Gradient);
     refreshPreview();
 }
 
@@ -159,7 +240,7 @@ void TNewBox::DoubleFillClick()
     press(FillKind::DoubleGradient);
     Double = *s;
     // Laid out for 300 rows; a 260-row picture (after a gradient) keeps its top part.
-    RenderDoubleGradient(m_work, QRect(0, 0, kWorkWidth, kWorkHeight), Double);
+    RenderDoubleGradient(m_work, QRect(QPoint(0, 0), workSize()), Double);
     refreshPreview();
 }
 
@@ -176,6 +257,7 @@ void TNewBox::TextureFillClick()
         return;
     }
     TileFill(m_work, texture);
+    m_texture = texture;
     press(FillKind::Texture);
     refreshPreview();
 }

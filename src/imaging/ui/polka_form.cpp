@@ -59,7 +59,16 @@ TPolkaZone::TPolkaZone(const LayeredBitmap* stack, QWidget* parent)
 void TPolkaZone::refresh()
 {
     m_surface.fill(Pixel(255, 255, 255));
-    DrawStack(*m_stack, m_surface, 0, 0);
+    if (m_stack->width() <= width() && m_stack->height() <= height()) {
+        DrawStack(*m_stack, m_surface, 0, 0);
+    } else {
+        // A larger header is shown whole, reduced to the surface's width.
+        Bitmap whole(m_stack->width(), m_stack->height(), Pixel(255, 255, 255));
+        DrawStack(*m_stack, whole, 0, 0);
+        const QImage small = whole.image().scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter p(&m_surface.image());
+        p.drawImage(0, 0, small);
+    }
     update();
 }
 
@@ -220,12 +229,23 @@ void TPolkaBox::setCover(const Bitmap& cover)
 void TPolkaBox::rebuild()
 {
     // Written in place: the preview stack refers to this picture.
-    m_pattern = PolkaPattern(colors(), PSize->value(), SpaceBar->value(), kPolkaWidth, kPolkaHeight);
+    m_pattern = PolkaPattern(colors(), PSize->value(), SpaceBar->value(), m_preview.width(), m_preview.height());
     m_preview.releaseRanges();
     Zone->refresh();
 }
 
 void TPolkaBox::FormShow() { rebuild(); }
+
+void TPolkaBox::setPictureSize(QSize size)
+{
+    if (size == m_preview.size() || size.isEmpty())
+        return;
+    m_preview = LayeredBitmap(size.width(), size.height());
+    m_preview.addLayer(Bitmap(size.width(), size.height()), QPoint(0, 0), 255, QStringLiteral("Cover"));
+    m_pattern = Bitmap(size.width(), size.height());
+    m_preview.addReferencedLayer(&m_pattern, QPoint(0, 0), 255, QStringLiteral("Pattern"));
+    rebuild();
+}
 
 std::optional<Bitmap> TPolkaBox::run(const Bitmap& cover)
 {

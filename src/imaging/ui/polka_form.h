@@ -37,7 +37,8 @@ private:
 };
 
 // "Polka Dot Generator": a list of colours, a dot size and a spacing make a
-// 520 x 260 pattern of dots, previewed over a copy of the cover photo.
+// 520 x 260 pattern of dots (or one of another layout's header size),
+// previewed over a copy of the cover photo (reduced when larger).
 // Created once; its colours and settings stay for the whole run.
 class TPolkaBox : public QDialog {
     Q_OBJECT
@@ -49,6 +50,8 @@ public:
     std::optional<Bitmap> run(const Bitmap& cover);
     // Puts a copy of the cover photo under the pattern in the preview.
     void setCover(const Bitmap& cover);
+    // The size of the patterns made (a layout's header; 520 x 260 at first).
+    void setPictureSize(QSize size);
 
     // The list's colours (their alpha included).
     std::vector<Pixel> colors() const;
