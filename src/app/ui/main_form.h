@@ -250,7 +250,7 @@ private:
     void createZoom();
     // The view of a document whose layout differs from the one shown: the
     // classic layout pixel for pixel, another fitted to the window.
-    void followLayout();
+    void showLayoutScaled();
     double fitScale() const;
     QSize surfaceSize() const;
     void composeSurface(const QRect& clip);

@@ -79,7 +79,7 @@ void TZone::keyPressEvent(QKeyEvent* e)
 void TMainForm::repaintZone()
 {
     if (m_zoomPanel && &m_doc->layout() != m_shownLayout)
-        followLayout();
+        showLayoutScaled();
     m_surfaceStale = true;
     Zone->update();
 }
@@ -263,10 +263,10 @@ void TMainForm::createZoom()
     statusBar()->addPermanentWidget(m_zoomPanel);
     Box->viewport()->installEventFilter(this);
     m_safeAreas = View->ShowSafeAreas->isChecked();
-    followLayout();
+    showLayoutScaled();
 }
 
-void TMainForm::followLayout()
+void TMainForm::showLayoutScaled()
 {
     m_shownLayout = &m_doc->layout();
     // Today's pages are larger than most windows; the classic one stays as
