@@ -44,7 +44,7 @@ AvatarActions::AvatarActions(CommandHost& host, QMenuBar* bar) : CommandUnit(hos
     for (const FilterInfo* f : filters) {
         const QString caption = QString::fromLatin1(f->caption);
         QAction* a = addItem(AvatarFilters, (QStringLiteral("A") + caption).toLatin1().constData(), caption, none, false);
-        connect(a, &QAction::triggered, this, [this, kind = f->kind] { runFilter(kind); });
+        onTriggered(a, [this, kind = f->kind] { runFilter(kind); });
         if (f->separatorAfter)
             AvatarFilters->addSeparator();
     }

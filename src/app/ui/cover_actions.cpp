@@ -58,7 +58,7 @@ CoverActions::CoverActions(CommandHost& host, QMenuBar* bar) : CommandUnit(host,
     for (const FilterInfo& f : filterTable()) {
         const QString caption = QString::fromLatin1(f.caption);
         QAction* a = addItem(CoverFilters, (QStringLiteral("C") + caption).toLatin1().constData(), caption, none, false);
-        connect(a, &QAction::triggered, this, [this, kind = f.kind] { runFilter(kind); });
+        onTriggered(a, [this, kind = f.kind] { runFilter(kind); });
         if (f.separatorAfter)
             CoverFilters->addSeparator();
     }

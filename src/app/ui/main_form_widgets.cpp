@@ -110,7 +110,8 @@ QToolButton* TMainForm::addButton(QToolBar* bar, const char* name, const QString
                                   void (Unit::*handler)(), QSize size)
 {
     QToolButton* b = makeButton(bar, name, hint, size);
-    connect(b, &QToolButton::clicked, unit, handler);
+    connect(b, &QToolButton::clicked, unit,
+            [this, hint, unit, handler] { runCommand(*this, hint, [&] { (unit->*handler)(); }); });
     return b;
 }
 
