@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -17,17 +18,27 @@
 
 namespace corvane {
 
+namespace {
+
+// The captions in list order, one per BlendOperation.
+constexpr const char* kBlendCaptions[] = {
+    "Normal",     "LinearBlend", "Transparent", "Lighten",          "Screen ",  "Additive",       "LinearAdd",
+    "ColorDodge", "NiceGlow",    "Glow",        "Reflect",          "Overlay",  "DarkOverlay",    "Darken",
+    "Multiply",   "ColorBurn",   "Difference",  "LinearDifference", "Negation", "LinearNegation", "Xor",
+};
+static_assert(std::size(kBlendCaptions) == kBlendOperationCount, "one caption per blend operation");
+static_assert(int(BlendOperation::Xor) + 1 == kBlendOperationCount, "the count follows the enumeration");
+
+} // namespace
+
 const QStringList& blendOperationCaptions()
 {
-    static const QStringList captions = {
-        QStringLiteral("Normal"),     QStringLiteral("LinearBlend"), QStringLiteral("Transparent"),
-        QStringLiteral("Lighten"),    QStringLiteral("Screen "),     QStringLiteral("Additive"),
-        QStringLiteral("LinearAdd"),  QStringLiteral("ColorDodge"),  QStringLiteral("NiceGlow"),
-        QStringLiteral("Glow"),       QStringLiteral("Reflect"),     QStringLiteral("Overlay"),
-        QStringLiteral("DarkOverlay"), QStringLiteral("Darken"),     QStringLiteral("Multiply"),
-        QStringLiteral("ColorBurn"),  QStringLiteral("Difference"),  QStringLiteral("LinearDifference"),
-        QStringLiteral("Negation"),   QStringLiteral("LinearNegation"), QStringLiteral("Xor"),
-    };
+    static const QStringList captions = [] {
+        QStringList out;
+        for (const char* c : kBlendCaptions)
+            out << QString::fromLatin1(c);
+        return out;
+    }();
     return captions;
 }
 

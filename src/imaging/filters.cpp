@@ -6,6 +6,7 @@
 #include "imaging/resample.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace corvane {
 
@@ -71,10 +72,27 @@ void negativeRows(const Bitmap& src, Bitmap& dst)
 
 } // namespace
 
+namespace {
+
+constexpr const char* kBlurStyleCaptions[] = {"Normal", "Disk", "Corona", "Precise", "Fast"};
+static_assert(std::size(kBlurStyleCaptions) == kBlurStyleCount, "one caption per blur style");
+constexpr const char* kPixelateQualityCaptions[] = {"Fast", "Linear", "Mitchell", "Spline"};
+static_assert(std::size(kPixelateQualityCaptions) == kPixelateQualityCount, "one caption per pixelate quality");
+
+template <size_t N>
+QStringList captionList(const char* const (&captions)[N])
+{
+    QStringList out;
+    for (const char* c : captions)
+        out << QString::fromLatin1(c);
+    return out;
+}
+
+} // namespace
+
 const QStringList& blurStyleCaptions()
 {
-    static const QStringList c{QStringLiteral("Normal"), QStringLiteral("Disk"), QStringLiteral("Corona"),
-                               QStringLiteral("Precise"), QStringLiteral("Fast")};
+    static const QStringList c = captionList(kBlurStyleCaptions);
     return c;
 }
 
@@ -92,8 +110,7 @@ std::optional<BlurStyle> blurStyleFromText(const QString& text)
 
 const QStringList& pixelateQualityCaptions()
 {
-    static const QStringList c{QStringLiteral("Fast"), QStringLiteral("Linear"), QStringLiteral("Mitchell"),
-                               QStringLiteral("Spline")};
+    static const QStringList c = captionList(kPixelateQualityCaptions);
     return c;
 }
 

@@ -3,7 +3,9 @@
 #include "imaging/rotate.h"
 #include "support/test_support.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -119,4 +121,46 @@ TEST(CliFilter, BlurIsTheSameOnAnyNumberOfThreads)
             ASSERT_TRUE(s);
             EXPECT_EQ(Bitmap::load(out), RadialBlur(src, radius, *s)) << threads << " threads, " << style;
         }
+}
+
+// The README's filter list is the table's: the usage line the command prints,
+// and which filter takes which options; so are the shell completion's names
+// and options.
+TEST(CliFilter, ReadmeAndCompletionListWhatTheTableHolds)
+{
+    QFile f(test::sourceDir() + "/README.md");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(f.readAll()).replace(QRegularExpression("\\s+"), " ");
+
+    const auto help = runCli({"filter", "--help"});
+    const QString usage = help.out.mid(help.out.indexOf("corvane-cli filter")).section("  (NAME:", 0, 0).trimmed();
+    ASSERT_TRUE(usage.startsWith("corvane-cli filter NAME IN OUT")) << help.out.toStdString();
+    EXPECT_TRUE(readme.contains(usage)) << usage.toStdString();
+
+    const auto listed = [](const QStringList& items) {
+        return items.size() < 2 ? items.join("") : items.mid(0, items.size() - 1).join(", ") + " and " + items.last();
+    };
+    QStringList plain, names, allOptions;
+    for (const FilterInfo& filter : filterTable()) {
+        names << QString::fromLatin1(filter.caption).toLower();
+        const QString name = "`" + names.last() + "`";
+        QStringList options;
+        for (const FilterParamField& p : filter.params) {
+            options << QStringLiteral("`--%1 %2`").arg(p.param->name, p.param->placeholder);
+            if (!allOptions.contains("--" + QString::fromLatin1(p.param->name)))
+                allOptions << "--" + QString::fromLatin1(p.param->name);
+        }
+        if (options.isEmpty())
+            plain << name;
+        else
+            EXPECT_TRUE(readme.contains(name + " takes " + listed(options))) << name.toStdString();
+    }
+    EXPECT_TRUE(readme.contains(listed(plain) + " take none")) << listed(plain).toStdString();
+
+    QFile c(test::sourceDir() + "/packaging/corvane-cli.bash-completion");
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    const QString completion = QString::fromUtf8(c.readAll());
+    const QString filterCase = completion.section("        filter)", 1, 1).section(";;", 0, 0);
+    EXPECT_TRUE(filterCase.contains("compgen -W \"" + names.join(' ') + "\"")) << filterCase.toStdString();
+    EXPECT_TRUE(filterCase.contains("options+=\" " + allOptions.join(' ') + "\"")) << filterCase.toStdString();
 }

@@ -7,24 +7,10 @@
 
 #include <QMenu>
 
+#include <algorithm>
+#include <vector>
+
 namespace corvane {
-
-namespace {
-
-// "Apply Filter" in the order the menu lists them (a separator after "Negative").
-struct FilterItem {
-    FilterKind kind;
-    void (AvatarActions::*handler)();
-};
-constexpr FilterItem kAvatarFilters[] = {
-    {FilterKind::Grayscale, &AvatarActions::AGrayscaleClick}, {FilterKind::Negative, &AvatarActions::ANegativeClick},
-    {FilterKind::Blur, &AvatarActions::ABlurClick},           {FilterKind::Smooth, &AvatarActions::ASmoothClick},
-    {FilterKind::Sharpen, &AvatarActions::ASharpenClick},     {FilterKind::Median, &AvatarActions::AMedianClick},
-    {FilterKind::Emboss, &AvatarActions::AEmbossClick},       {FilterKind::Pixelate, &AvatarActions::APixelateClick},
-    {FilterKind::Contour, &AvatarActions::AContourClick},
-};
-
-} // namespace
 
 AvatarActions::AvatarActions(CommandHost& host, QMenuBar* bar) : CommandUnit(host, "AvatarActions")
 {
@@ -50,11 +36,16 @@ AvatarActions::AvatarActions(CommandHost& host, QMenuBar* bar) : CommandUnit(hos
                          &AvatarActions::ARotateCCWClick);
     AvatarMenu->addSeparator();
     AvatarFilters = addMenu(AvatarMenu, "AvatarFilters", QStringLiteral("Apply Filter"));
-    for (const FilterItem& item : kAvatarFilters) {
-        const QString caption = filterCaptions().at(int(item.kind));
-        addItem(AvatarFilters, (QStringLiteral("A") + caption).toLatin1().constData(), caption, none, item.handler,
-                false);
-        if (item.kind == FilterKind::Negative)
+    // In the avatar's places of the filter table.
+    std::vector<const FilterInfo*> filters;
+    for (const FilterInfo& f : filterTable())
+        filters.push_back(&f);
+    std::ranges::sort(filters, {}, &FilterInfo::avatarPlace);
+    for (const FilterInfo* f : filters) {
+        const QString caption = QString::fromLatin1(f->caption);
+        QAction* a = addItem(AvatarFilters, (QStringLiteral("A") + caption).toLatin1().constData(), caption, none, false);
+        onTriggered(a, [this, kind = f->kind] { runFilter(kind); });
+        if (f->separatorAfter)
             AvatarFilters->addSeparator();
     }
     ARestore = addItem(AvatarMenu, "ARestore", QStringLiteral("Remove All Filters"), none,

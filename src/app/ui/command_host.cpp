@@ -1,6 +1,8 @@
 #include "app/ui/command_host.h"
 
 #include "app/ui/icons.h"
+#include "imaging/progress.h"
+#include "template/template_error.h"
 #include "ui/prompts.h"
 
 #include <QFileInfo>
@@ -8,6 +10,9 @@
 #include <QMenuBar>
 #include <QStringList>
 #include <QWidget>
+
+#include <exception>
+#include <new>
 
 namespace corvane {
 
@@ -44,6 +49,24 @@ void CommandHost::showError(const QString& text)
     prompts().message(mainWindow(), QStringLiteral("Error"), text, Prompts::Icon::Error);
 }
 
+void runCommand(CommandHost& host, const QString& command, const std::function<void()>& handler)
+{
+    const QString failed = QObject::tr("\"%1\" could not be completed").arg(QString(command).remove(QLatin1Char('&')));
+    try {
+        handler();
+    } catch (const WorkCancelled&) {
+        // The user stopped it; the work left everything as it was.
+    } catch (const TemplateError& e) {
+        host.showError(e.message());
+    } catch (const std::bad_alloc&) {
+        host.showError(failed + QObject::tr(": there is not enough memory."));
+    } catch (const std::exception& e) {
+        host.showError(failed + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        host.showError(failed + QLatin1Char('.'));
+    }
+}
+
 CommandUnit::CommandUnit(CommandHost& host, const char* name) : QObject(host.mainWindow()), m_host(host)
 {
     setObjectName(QString::fromLatin1(name));
@@ -67,6 +90,12 @@ QString CommandUnit::askPictureFile()
     if (!file.isEmpty())
         m_host.lastPictureDir = QFileInfo(file).absolutePath();
     return file;
+}
+
+void CommandUnit::onTriggered(QAction* a, std::function<void()> command)
+{
+    connect(a, &QAction::triggered, this,
+            [this, a, command = std::move(command)] { runCommand(m_host, a->text(), command); });
 }
 
 QMenu* CommandUnit::addMenu(QMenuBar* bar, const char* name, const QString& caption)

@@ -16,6 +16,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -122,6 +124,12 @@ public:
     void showError(const QString& text);
 };
 
+// Runs a command the user started (a menu entry, a button) as the error
+// policy of docs/ARCHITECTURE.md has it: whatever the command throws ends
+// here. Cancelled work shows nothing, a TemplateError its message, anything
+// else a message that names the command; the window goes on.
+void runCommand(CommandHost& host, const QString& command, const std::function<void()>& handler);
+
 // A group of commands: owns its actions (children of the unit, named as
 // their handlers' controls) and their handlers.
 class CommandUnit : public QObject {
@@ -150,9 +158,11 @@ protected:
                      void (Unit::*handler)(), bool withIcon = true)
     {
         QAction* a = addItem(menu, name, caption, shortcut, withIcon);
-        connect(a, &QAction::triggered, static_cast<Unit*>(this), handler);
+        onTriggered(a, [unit = static_cast<Unit*>(this), handler] { (unit->*handler)(); });
         return a;
     }
+    // Runs `command` (through runCommand) when `a` is triggered.
+    void onTriggered(QAction* a, std::function<void()> command);
 
     CommandHost& m_host;
 };

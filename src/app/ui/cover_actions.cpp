@@ -17,23 +17,6 @@
 
 namespace corvane {
 
-namespace {
-
-// "Apply Filter" in the order the menu lists them (a separator after "Negative").
-struct FilterItem {
-    FilterKind kind;
-    void (CoverActions::*handler)();
-};
-constexpr FilterItem kCoverFilters[] = {
-    {FilterKind::Grayscale, &CoverActions::CGrayscaleClick}, {FilterKind::Negative, &CoverActions::CNegativeClick},
-    {FilterKind::Blur, &CoverActions::CBlurClick},           {FilterKind::Sharpen, &CoverActions::CSharpenClick},
-    {FilterKind::Smooth, &CoverActions::CSmoothClick},       {FilterKind::Median, &CoverActions::CMedianClick},
-    {FilterKind::Pixelate, &CoverActions::CPixelateClick},   {FilterKind::Emboss, &CoverActions::CEmbossClick},
-    {FilterKind::Contour, &CoverActions::CContourClick},
-};
-
-} // namespace
-
 CoverActions::CoverActions(CommandHost& host, QMenuBar* bar) : CommandUnit(host, "CoverActions")
 {
     const QKeySequence none;
@@ -71,11 +54,12 @@ CoverActions::CoverActions(CommandHost& host, QMenuBar* bar) : CommandUnit(host,
                              &CoverActions::RotateCCWCoverClick);
     CoverMenu->addSeparator();
     CoverFilters = addMenu(CoverMenu, "CoverFilters", QStringLiteral("Apply Filter"));
-    for (const FilterItem& item : kCoverFilters) {
-        const QString caption = filterCaptions().at(int(item.kind));
-        addItem(CoverFilters, (QStringLiteral("C") + caption).toLatin1().constData(), caption, none, item.handler,
-                false);
-        if (item.kind == FilterKind::Negative)
+    // In the order of the filter table.
+    for (const FilterInfo& f : filterTable()) {
+        const QString caption = QString::fromLatin1(f.caption);
+        QAction* a = addItem(CoverFilters, (QStringLiteral("C") + caption).toLatin1().constData(), caption, none, false);
+        onTriggered(a, [this, kind = f.kind] { runFilter(kind); });
+        if (f.separatorAfter)
             CoverFilters->addSeparator();
     }
 }

@@ -20,11 +20,11 @@ public:
 
 public slots:
     void CoverBtnClick();
-    void MenuItem3Click();
-    void MenuItem11Click();
-    void MenuItem12Click();
-    void MenuItem8Click();
-    void MenuItem14Click();
+    void MenuItem3Click(); // "Fill With.."
+    void MenuItem11Click(); // "White Bokeh"
+    void MenuItem12Click(); // "Random Color Bokeh"
+    void MenuItem8Click(); // "Advanced Bokeh"
+    void MenuItem14Click(); // "Polka Dot"
     void ReloadCoverClick();
     void ClearCoverClick();
     void ResizeCoverClick();

@@ -141,7 +141,7 @@ void FileActions::openTemplateFile(const QString& file, bool askFirst)
     } catch (const WorkCancelled&) {
         return;
     } catch (const TemplateError& e) {
-        m_host.showError(QString::fromUtf8(e.what()));
+        m_host.showError(e.message());
         return;
     }
     if (opened.layersRead || opened.converted)
@@ -212,7 +212,7 @@ bool FileActions::ExportTemplateClick()
     } catch (const WorkCancelled&) {
         return false;
     } catch (const TemplateError& e) {
-        m_host.showError(QString::fromUtf8(e.what()));
+        m_host.showError(e.message());
         return false;
     }
     m_host.refreshCaption();

@@ -43,8 +43,8 @@ FilterDialogs& FilterDialogs::of(QWidget* window)
 bool FilterDialogs::runFilter(Document& doc, FilterTarget target, FilterKind kind)
 {
     FilterParams p;
-    switch (kind) {
-    case FilterKind::Blur: {
+    switch (filterInfo(kind).dialog) {
+    case FilterDialog::Blur: {
         bool ran = false, applied = false;
         auto apply = [&] {
             p.radius = BlurBox->BlurSize->value();
@@ -64,19 +64,19 @@ bool FilterDialogs::runFilter(Document& doc, FilterTarget target, FilterKind kin
         }
         return applied;
     }
-    case FilterKind::Pixelate:
+    case FilterDialog::Pixelate:
         if (prompts().runDialog(PixelBox) != kModalOk)
             return false;
         p.size = PixelBox->PxSize->value();
         p.quality = PixelBox->QBox->currentIndex();
         break;
-    case FilterKind::Emboss:
+    case FilterDialog::Angle:
         AngleBox->prepareForEmboss();
         if (prompts().runDialog(AngleBox) != kModalOk)
             return false;
         p.angle = AngleBox->angle();
         break;
-    default:
+    case FilterDialog::None:
         break;
     }
     BusyCursor busy;

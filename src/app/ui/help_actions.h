@@ -30,10 +30,10 @@ public:
     TAboutBox* AboutBox = nullptr;
 
 public slots:
-    void MenuItem1Click();
+    void MenuItem1Click(); // "Help Index"
     void AboutItemClick();
-    void MenuItem7Click();
-    void MenuItem17Click();
+    void MenuItem7Click(); // "Facebook"
+    void MenuItem17Click(); // "Twitter"
     // "Online QR Generator": starts the QR generator host beside the program.
     void OnlineQRClick();
 };

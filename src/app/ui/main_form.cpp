@@ -540,7 +540,7 @@ void TMainForm::dropEvent(QDropEvent* e)
             files << url.toLocalFile();
     if (!files.isEmpty()) {
         e->acceptProposedAction();
-        ApplicationProperties1DropFiles(files);
+        runCommand(*this, tr("Drop Pictures"), [&] { ApplicationProperties1DropFiles(files); });
     }
 }
 

@@ -110,7 +110,8 @@ QToolButton* TMainForm::addButton(QToolBar* bar, const char* name, const QString
                                   void (Unit::*handler)(), QSize size)
 {
     QToolButton* b = makeButton(bar, name, hint, size);
-    connect(b, &QToolButton::clicked, unit, handler);
+    connect(b, &QToolButton::clicked, unit,
+            [this, hint, unit, handler] { runCommand(*this, hint, [&] { (unit->*handler)(); }); });
     return b;
 }
 
@@ -125,7 +126,8 @@ void TMainForm::createToolbar()
     NewBtn = addButton(BGRAWin7ToolBar1, "NewBtn", QStringLiteral("Make a new template"), File,
                        &FileActions::NewImageClick, size);
     SaveBtn = makeButton(BGRAWin7ToolBar1, "SaveBtn", QStringLiteral("Export images and template..."), size);
-    connect(SaveBtn, &QToolButton::clicked, File, [this] { File->ExportTemplateClick(); });
+    connect(SaveBtn, &QToolButton::clicked, File,
+            [this] { runCommand(*this, SaveBtn->toolTip(), [this] { File->ExportTemplateClick(); }); });
     UndoBtn = addButton(BGRAWin7ToolBar1, "UndoBtn", QStringLiteral("Undo"), Edit, &EditActions::UndoItemClick, size);
     RedoBtn = addButton(BGRAWin7ToolBar1, "RedoBtn", QStringLiteral("Redo"), Edit, &EditActions::RedoItemClick, size);
     UndoBtn->setEnabled(false);
@@ -210,7 +212,8 @@ void TMainForm::createCentral()
     LayerList->setFont(layerListFont());
     connect(LayerList, &QListWidget::itemSelectionChanged, this, &TMainForm::LayerListSelectItem);
     connect(LayerList, &QListWidget::itemChanged, this, &TMainForm::LayerListItemChecked);
-    connect(LayerList, &QListWidget::itemDoubleClicked, this, [this] { LayerListDblClick(); });
+    connect(LayerList, &QListWidget::itemDoubleClicked, this,
+            [this] { runCommand(*this, Layers->LayerOptions->text(), [this] { LayerListDblClick(); }); });
     LayerList->installEventFilter(this);
     side->addWidget(LayerList, 1);
 

@@ -72,8 +72,8 @@ public slots:
     void AngleKnobChange();
     void AngleSpinChange();
     void ResetBtnClick();
-    void Button1Click();
-    void Button2Click();
+    void Button1Click(); // "OK"
+    void Button2Click(); // "Cancel"
 };
 
 } // namespace corvane

@@ -1,7 +1,7 @@
 #include "imaging/ui/blur_box.h"
 
 #include "ui/prompts.h"
-#include "imaging/filters.h"
+#include "imaging/filter_picture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,12 +57,12 @@ TBlurBox::TBlurBox(QWidget* parent) : QDialog(parent)
 
     BlurSize = new QSpinBox(this);
     BlurSize->setObjectName(QStringLiteral("BlurSize"));
-    BlurSize->setRange(1, 200);
-    BlurSize->setValue(30);
+    BlurSize->setRange(kBlurRadius.min, kBlurRadius.max);
+    BlurSize->setValue(kBlurRadius.initial);
     StyleBox = new QComboBox(this);
     StyleBox->setObjectName(QStringLiteral("StyleBox"));
-    StyleBox->addItems(blurStyleCaptions());
-    StyleBox->setCurrentIndex(int(BlurStyle::Precise));
+    StyleBox->addItems(kBlurStyle.captions());
+    StyleBox->setCurrentIndex(kBlurStyle.initial);
 
     Okay = new QPushButton(QStringLiteral("OK"), this);
     Okay->setObjectName(QStringLiteral("Okay"));

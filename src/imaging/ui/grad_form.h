@@ -65,7 +65,7 @@ public slots:
     void GPrevRedraw();
     void SinusBChange();
     void SinusCChange();
-    void Button1Click();
+    void Button1Click(); // "Random"
     // Preset i (0..14) as BGRAButton<i+1>Click does it.
     void presetClick(int index);
 

@@ -1,7 +1,7 @@
 #include "imaging/ui/pixel_box.h"
 
 #include "ui/prompts.h"
-#include "imaging/filters.h"
+#include "imaging/filter_picture.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -20,12 +20,12 @@ TPixelBox::TPixelBox(QWidget* parent) : QDialog(parent)
 
     PxSize = new QSpinBox(this);
     PxSize->setObjectName(QStringLiteral("PxSize"));
-    PxSize->setRange(1, 300);
-    PxSize->setValue(1);
+    PxSize->setRange(kPixelSize.min, kPixelSize.max);
+    PxSize->setValue(kPixelSize.initial);
     QBox = new QComboBox(this);
     QBox->setObjectName(QStringLiteral("QBox"));
-    QBox->addItems(pixelateQualityCaptions());
-    QBox->setCurrentIndex(int(PixelateQuality::Linear));
+    QBox->addItems(kPixelQuality.captions());
+    QBox->setCurrentIndex(kPixelQuality.initial);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));

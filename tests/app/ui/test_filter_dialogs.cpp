@@ -15,8 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QWidget>
@@ -225,6 +226,21 @@ TEST(FilterDialogs, MenuEntriesOfTheMainWindow)
     doc.setCover(test::photoLike(200, 100, 2));
     doc.setAvatar(test::photoLike(73, 73, 3));
     const Bitmap cover = doc.cover().copy(), avatar = doc.AvatarImage.copy();
+    // The two "Apply Filter" menus, each in its own order.
+    const auto entries = [&](const char* menu) {
+        QStringList out;
+        for (QAction* a : form.findChild<QMenu*>(menu)->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + ":" + a->text());
+        return out;
+    };
+    EXPECT_EQ(entries("CoverFilters"),
+              QStringList({"CGrayscale:Grayscale", "CNegative:Negative", "-", "CBlur:Blur", "CSharpen:Sharpen",
+                           "CSmooth:Smooth", "CMedian:Median", "CPixelate:Pixelate", "CEmboss:Emboss",
+                           "CContour:Contour"}));
+    EXPECT_EQ(entries("AvatarFilters"),
+              QStringList({"AGrayscale:Grayscale", "ANegative:Negative", "-", "ABlur:Blur", "ASmooth:Smooth",
+                           "ASharpen:Sharpen", "AMedian:Median", "AEmboss:Emboss", "APixelate:Pixelate",
+                           "AContour:Contour"}));
     auto trigger = [&](const char* name) {
         QAction* a = form.findChild<QAction*>(name);
         ASSERT_TRUE(a) << name;

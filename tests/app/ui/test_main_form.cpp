@@ -1,5 +1,12 @@
 #include "main_form_fixture.h"
 
+#include "imaging/progress.h"
+#include "template/template_error.h"
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 TEST_F(MainForm, StartUpStates)
 {
     EXPECT_EQ(caption(), "Corvane-T v1.3 Lite");
@@ -341,4 +348,50 @@ TEST_F(MainForm, ShiftShortcutsLeaveTextFieldsTheirKeys)
     // The keys were typed into the fields (QTest sends the letters' lower-case text).
     EXPECT_EQ(line->text().toUpper(), "SG");
     EXPECT_EQ(text->toPlainText().toUpper(), "GS");
+}
+
+// Whatever a command throws ends at the command: cancelled work shows nothing,
+// a damaged file its own message, anything else a message naming the command;
+// the window goes on and undo still works.
+TEST_F(MainForm, ACommandThatThrowsShowsAMessageNamingIt)
+{
+    const struct {
+        std::function<void()> run;
+        const char* shown; // nullptr: nothing
+    } cases[] = {
+        {[] { throw WorkCancelled(); }, nullptr},
+        {[] { throw TemplateError("t.cvt - The package is damaged: no members"); },
+         "t.cvt - The package is damaged: no members"},
+        {[] { throw std::bad_alloc(); }, "\"Blur\" could not be completed: there is not enough memory."},
+        {[] { throw std::out_of_range("layer index out of range"); },
+         "\"Blur\" could not be completed: layer index out of range"},
+        {[] { throw 7; }, "\"Blur\" could not be completed."},
+    };
+    for (const auto& c : cases) {
+        p.messages.clear();
+        runCommand(form, "&Blur", c.run);
+        if (!c.shown) {
+            EXPECT_TRUE(p.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(p.messages.size(), 1u) << c.shown;
+        EXPECT_EQ(p.messages[0].text, c.shown);
+        EXPECT_EQ(p.messages[0].icon, Prompts::Icon::Error);
+    }
+
+    // Through a menu entry: the dialog of "Layer Properties" fails midway.
+    newDocument();
+    p.openFiles.push_back(save(Bitmap(10, 10, kBlue), "logo.png"));
+    form.Insert->ImportLayerClick();
+    p.messages.clear();
+    p.dialogs.push_back([](QDialog* d) -> int {
+        static_cast<TLayerBox*>(d)->ASpin->setValue(40);
+        throw std::runtime_error("midway");
+    });
+    form.findChild<QAction*>("LayerOptions")->trigger();
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_EQ(p.messages[0].text, "\"Layer Properties\" could not be completed: midway");
+    EXPECT_EQ(doc().DocumentLayers.layerOpacity(1), 255);
+    form.Edit->UndoItem->trigger();
+    EXPECT_EQ(doc().layerCount(), 1);
 }
