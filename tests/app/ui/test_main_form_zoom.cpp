@@ -152,7 +152,7 @@ TEST_F(MainFormZoom, CtrlDragAtHalfScaleMovesTheLayerTwiceTheMouseDistance)
     mouse(QEvent::MouseButtonPress, QPoint(200, 100), Qt::ControlModifier);
     for (QPoint at : {QPoint(203, 101), QPoint(230, 110), QPoint(180, 140), QPoint(217, 131)}) {
         mouse(QEvent::MouseMove, at, Qt::ControlModifier);
-        form.Zone->repaint(); // only the area the step changed
+        QCoreApplication::processEvents(); // paints only the area the step changed
     }
     const QPoint moved = start + 2 * QPoint(17, 31);
     EXPECT_EQ(doc().DocumentLayers.layerOffset(1), moved);
