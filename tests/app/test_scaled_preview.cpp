@@ -2,7 +2,7 @@
 #include "app/document.h"
 #include "app/layer_commands.h"
 #include "app/preview.h"
-#include "imaging/resample.h"
+#include "imaging/reduce.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +58,8 @@ TEST(ScaledPreview, ShowsTheWholePreviewReduced)
         SCOPED_TRACE(scale);
         const Bitmap reduced = composeScaledPreview(d, scale);
         ASSERT_EQ(reduced.size(), QSize(qRound(1540 * scale), qRound(760 * scale)));
-        const Bitmap expected = Resample(whole, reduced.width(), reduced.height(), ResampleFilter::Linear);
-        EXPECT_GT(sameShare(reduced, expected, 24), 0.98);
+        const Bitmap expected = ReduceArea(whole, reduced.width(), reduced.height());
+        EXPECT_GT(sameShare(reduced, expected, 24), 0.98) << sameShare(reduced, expected, 24);
         // The text's middle, the multiplied layer's and the page far from any edge.
         for (QPoint p : {QPoint(720, 250), QPoint(728, 226), QPoint(1000, 700)}) {
             const QPoint at(int(p.x() * scale), int(p.y() * scale));
