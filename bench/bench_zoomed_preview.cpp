@@ -132,6 +132,9 @@ BENCHMARK(BM_FittedDragRepaint)->Iterations(1)->UseManualTime()->Unit(benchmark:
 // Opening a template through the window and its first paint: the X page of
 // 20 layers, and the classic sample template taken to the X page by "Change
 // Layout...", each against the classic sample template, per header pixel.
+// Each side in a window already showing its page (the page's overlay and its
+// reduced copies made before); the switching counters open both in one
+// window, which makes the overlay and its copies anew at every open.
 void BM_OpenAndShowPerHeaderPixel(benchmark::State& state)
 {
     ScopedScriptedPrompts prompts;
@@ -147,28 +150,37 @@ void BM_OpenAndShowPerHeaderPixel(benchmark::State& state)
         s.history().apply(kChangeLayoutStep, [&] { return changeLayout(s, kXLayout); });
         SaveTemplate(s, xSample);
     }
-    const auto form = shownWindow();
-    const auto openAndShow = [&](const QString& file) {
-        form->File->openTemplateFile(file, false);
+    const auto xWindow = shownWindow(), classicWindow = shownWindow();
+    const auto openAndShow = [](TMainForm& form, const QString& file) {
+        form.File->openTemplateFile(file, false);
         QApplication::processEvents();
     };
+    openAndShow(*xWindow, xSample);
+    openAndShow(*classicWindow, sample);
     const double perPixel = double(kTwitterLayout.headerSize().width() * kTwitterLayout.headerSize().height()) /
                             (kXLayout.headerSize().width() * kXLayout.headerSize().height());
-    bench::Comparison twenty, converted;
+    const int rounds = int(state.range(0));
+    bench::Comparison twenty, converted, switching;
     for (auto _ : state) {
-        twenty = bench::compare(int(state.range(0)), 1, [&] { openAndShow(xPage); }, [&] { openAndShow(sample); });
-        converted = bench::compare(int(state.range(0)), 1, [&] { openAndShow(xSample); }, [&] { openAndShow(sample); });
-        state.SetIterationTime(twenty.oursMs / 1e3);
+        converted = bench::compare(rounds, 1, [&] { openAndShow(*xWindow, xSample); },
+                                   [&] { openAndShow(*classicWindow, sample); });
+        twenty = bench::compare(rounds, 1, [&] { openAndShow(*xWindow, xPage); },
+                                [&] { openAndShow(*classicWindow, sample); });
+        switching = bench::compare(rounds, 1, [&] { openAndShow(*classicWindow, xSample); },
+                                   [&] { openAndShow(*classicWindow, sample); });
+        state.SetIterationTime(converted.oursMs / 1e3);
     }
     // Per header pixel: 1500 x 500 against 520 x 260.
-    state.counters["x20_per_pixel_ratio"] = twenty.oursMs / twenty.peerMs * perPixel;
-    state.counters["x20_per_pixel_cpu_ratio"] = twenty.oursCpuMs / twenty.peerCpuMs * perPixel;
-    state.counters["xsample_ms"] = converted.oursMs;
-    state.counters["xsample_cpu_ms"] = converted.oursCpuMs;
     state.counters["xsample_per_pixel_ratio"] = converted.oursMs / converted.peerMs * perPixel;
     state.counters["xsample_per_pixel_cpu_ratio"] = converted.oursCpuMs / converted.peerCpuMs * perPixel;
-    bench::report(state, twenty,
-                  "open and first paint in a fitted 1280x800 window: X page of 20 layers of 1500x500 vs Sample.cvt");
+    state.counters["x20_ms"] = twenty.oursMs;
+    state.counters["x20_cpu_ms"] = twenty.oursCpuMs;
+    state.counters["x20_per_pixel_ratio"] = twenty.oursMs / twenty.peerMs * perPixel;
+    state.counters["x20_per_pixel_cpu_ratio"] = twenty.oursCpuMs / twenty.peerCpuMs * perPixel;
+    state.counters["switching_per_pixel_ratio"] = switching.oursMs / switching.peerMs * perPixel;
+    state.counters["switching_per_pixel_cpu_ratio"] = switching.oursCpuMs / switching.peerCpuMs * perPixel;
+    bench::report(state, converted,
+                  "open and first paint: Sample.cvt taken to the X page in a fitted 1280x800 window vs Sample.cvt");
 }
 BENCHMARK(BM_OpenAndShowPerHeaderPixel)->Arg(7)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

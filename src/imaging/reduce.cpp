@@ -48,28 +48,41 @@ Spans spans(int srcLen, int dstLen)
     return s;
 }
 
-// One source row reduced across: premultiplied channels and alpha, each in
-// 0..65025 (a value times alpha, alpha times 255).
-void reduceRow(const Pixel* src, const Spans& x, int width, uint16_t* out)
+// The weighted sums of one row of premultiplied pixels; Taps 0 for any count
+// (a count known here lets the compiler unroll the loops).
+template <int Taps>
+void sumRow(const uint16_t* premul, const Spans& x, int width, uint16_t* out)
 {
+    const int taps = Taps ? Taps : x.taps;
     for (int o = 0; o < width; ++o) {
-        const Pixel* s = src + x.first[size_t(o)];
-        const uint16_t* w = &x.w[size_t(o) * size_t(x.taps)];
-        uint32_t b = 0, g = 0, r = 0, a = 0;
-        for (int k = 0; k < x.taps; ++k) {
-            if (!w[k])
-                continue;
-            const uint32_t pa = s[k].a;
-            b += w[k] * (s[k].b * pa);
-            g += w[k] * (s[k].g * pa);
-            r += w[k] * (s[k].r * pa);
-            a += w[k] * (pa * 255);
-        }
-        uint16_t* d = out + size_t(o) * 4;
-        d[0] = uint16_t((b + kOne / 2) >> kShift);
-        d[1] = uint16_t((g + kOne / 2) >> kShift);
-        d[2] = uint16_t((r + kOne / 2) >> kShift);
-        d[3] = uint16_t((a + kOne / 2) >> kShift);
+        const uint16_t* s = premul + size_t(x.first[size_t(o)]) * 4;
+        const uint16_t* w = &x.w[size_t(o) * size_t(taps)];
+        uint32_t acc[4] = {kOne / 2, kOne / 2, kOne / 2, kOne / 2};
+        for (int k = 0; k < taps; ++k)
+            for (int c = 0; c < 4; ++c)
+                acc[c] += uint32_t(w[k]) * s[k * 4 + c];
+        for (int c = 0; c < 4; ++c)
+            out[size_t(o) * 4 + size_t(c)] = uint16_t(acc[c] >> kShift);
+    }
+}
+
+// One source row reduced across: premultiplied channels and alpha, each in
+// 0..65025 (a value times alpha, alpha times 255). `premul` is room for the
+// row's premultiplied pixels and `taps` more (zeros).
+void reduceRow(const Pixel* src, int srcWidth, const Spans& x, int width, uint16_t* premul, uint16_t* out)
+{
+    for (int i = 0; i < srcWidth; ++i) {
+        const uint32_t a = src[i].a;
+        premul[i * 4 + 0] = uint16_t(src[i].b * a);
+        premul[i * 4 + 1] = uint16_t(src[i].g * a);
+        premul[i * 4 + 2] = uint16_t(src[i].r * a);
+        premul[i * 4 + 3] = uint16_t(a * 255);
+    }
+    switch (x.taps) {
+    case 2: return sumRow<2>(premul, x, width, out);
+    case 3: return sumRow<3>(premul, x, width, out);
+    case 4: return sumRow<4>(premul, x, width, out);
+    default: return sumRow<0>(premul, x, width, out);
     }
 }
 
@@ -86,8 +99,9 @@ Bitmap ReduceArea(const Bitmap& src, int width, int height)
         const int firstRow = y.first[size_t(begin)];
         const int lastRow = std::min(src.height() - 1, y.first[size_t(end - 1)] + y.taps - 1);
         std::vector<uint16_t> rows(size_t(lastRow - firstRow + 1) * size_t(width) * 4);
+        std::vector<uint16_t> premul(size_t(src.width() + x.taps) * 4, 0);
         for (int r = firstRow; r <= lastRow; ++r)
-            reduceRow(src.row(r), x, width, &rows[size_t(r - firstRow) * size_t(width) * 4]);
+            reduceRow(src.row(r), src.width(), x, width, premul.data(), &rows[size_t(r - firstRow) * size_t(width) * 4]);
         std::vector<uint32_t> acc(size_t(width) * 4);
         for (int o = begin; o < end; ++o) {
             std::fill(acc.begin(), acc.end(), 0u);
@@ -109,11 +123,8 @@ Bitmap ReduceArea(const Bitmap& src, int width, int height)
                     continue;
                 }
                 // Back to straight colour: (value * alpha) * 255 / (alpha * 255).
-                const auto straight = [&](uint32_t v) {
-                    const uint64_t c = (uint64_t(v) * 255 + (uint64_t(alpha) << (kShift - 1))) /
-                                       (uint64_t(alpha) << kShift);
-                    return uint8_t(std::min<uint64_t>(c, 255));
-                };
+                const float f = 255.f / (float(alpha) * float(kOne));
+                const auto straight = [f](uint32_t v) { return uint8_t(std::min(255.f, float(v) * f + 0.5f)); };
                 d[i] = Pixel(straight(p[2]), straight(p[1]), straight(p[0]), uint8_t((alpha + 127) / 255));
             }
         }
