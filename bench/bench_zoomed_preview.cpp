@@ -78,6 +78,7 @@ struct DragWindow {
     std::unique_ptr<TMainForm> form = shownWindow();
     int steps = 0;
     QPoint press;
+    double firstStepMs = 0; // the step that composes the copies around the layer ahead
     explicit DragWindow(bool fitted)
     {
         makeXPage(form->document());
@@ -90,7 +91,10 @@ struct DragWindow {
         form->selectEntry(10);
         press = QPoint(form->Zone->width() / 3, form->Zone->height() / 3);
         send(QEvent::MouseButtonPress, press);
-        step(); // composes the copies around the layer ahead
+        QElapsedTimer t;
+        t.start();
+        step();
+        firstStepMs = double(t.nsecsElapsed()) / 1e6;
     }
     ~DragWindow() { send(QEvent::MouseButtonRelease, press); }
     void send(QEvent::Type type, QPoint at)
@@ -120,6 +124,8 @@ void BM_FittedDragRepaint(benchmark::State& state)
     }
     const Document& doc = fitted.form->document();
     state.counters["scale"] = fitted.form->previewScale();
+    state.counters["first_step_ms"] = fitted.firstStepMs;
+    state.counters["first_step_100_ms"] = full.firstStepMs;
     state.counters["copies_vs_layers"] =
         double(fitted.form->scaledPreview().copyBytes()) / double(std::max<qint64>(1, layerBytes(doc)));
     state.counters["copies_mb"] = double(fitted.form->scaledPreview().copyBytes()) / (1 << 20);

@@ -9,16 +9,12 @@ namespace corvane {
 
 namespace {
 
-// Weights in 1/4096: a source pixel's share of one result pixel.
-constexpr int kShift = 12;
-constexpr int kOne = 1 << kShift;
-
 // For every result index: the first source index and the weights of the
-// source indices it covers (at most `taps`, zero-padded), summing to kOne.
+// source indices it covers (at most `taps`, zero-padded), summing to one.
 struct Spans {
     int taps = 0;
     std::vector<int> first;
-    std::vector<uint16_t> w;
+    std::vector<float> w;
 };
 
 Spans spans(int srcLen, int dstLen)
@@ -28,55 +24,49 @@ Spans spans(int srcLen, int dstLen)
     // result pixel o covers [o*src, (o+1)*src).
     s.taps = srcLen / dstLen + 2;
     s.first.resize(size_t(dstLen));
-    s.w.assign(size_t(dstLen) * size_t(s.taps), 0);
+    s.w.assign(size_t(dstLen) * size_t(s.taps), 0.f);
     for (int o = 0; o < dstLen; ++o) {
         const qint64 lo = qint64(o) * srcLen, hi = qint64(o + 1) * srcLen;
         const int first = int(lo / dstLen), last = int(std::min<qint64>((hi - 1) / dstLen, srcLen - 1));
         s.first[size_t(o)] = first;
-        uint16_t* w = &s.w[size_t(o) * size_t(s.taps)];
-        int sum = 0, largest = 0;
+        float* w = &s.w[size_t(o) * size_t(s.taps)];
         for (int i = first; i <= last && i - first < s.taps; ++i) {
             const qint64 a = std::max<qint64>(lo, qint64(i) * dstLen), b = std::min<qint64>(hi, qint64(i + 1) * dstLen);
-            const int k = i - first;
-            w[k] = uint16_t(((b - a) * kOne + srcLen / 2) / srcLen);
-            sum += w[k];
-            if (w[k] > w[largest])
-                largest = k;
+            w[i - first] = float(double(b - a) / double(srcLen));
         }
-        w[largest] = uint16_t(w[largest] + (kOne - sum)); // exactly one in all
     }
     return s;
 }
 
-// The weighted sums of one row of premultiplied pixels; Taps 0 for any count
-// (a count known here lets the compiler unroll the loops).
+// The weighted sums of one row of premultiplied pixels (four floats each);
+// Taps 0 for any count (a count known here lets the compiler unroll and
+// vectorise the sums).
 template <int Taps>
-void sumRow(const uint16_t* premul, const Spans& x, int width, uint16_t* out)
+void sumRow(const float* premul, const Spans& x, int width, float* out)
 {
     const int taps = Taps ? Taps : x.taps;
     for (int o = 0; o < width; ++o) {
-        const uint16_t* s = premul + size_t(x.first[size_t(o)]) * 4;
-        const uint16_t* w = &x.w[size_t(o) * size_t(taps)];
-        uint32_t acc[4] = {kOne / 2, kOne / 2, kOne / 2, kOne / 2};
+        const float* s = premul + size_t(x.first[size_t(o)]) * 4;
+        const float* w = &x.w[size_t(o) * size_t(taps)];
+        float acc[4] = {0, 0, 0, 0};
         for (int k = 0; k < taps; ++k)
             for (int c = 0; c < 4; ++c)
-                acc[c] += uint32_t(w[k]) * s[k * 4 + c];
+                acc[c] += w[k] * s[k * 4 + c];
         for (int c = 0; c < 4; ++c)
-            out[size_t(o) * 4 + size_t(c)] = uint16_t(acc[c] >> kShift);
+            out[size_t(o) * 4 + size_t(c)] = acc[c];
     }
 }
 
-// One source row reduced across: premultiplied channels and alpha, each in
-// 0..65025 (a value times alpha, alpha times 255). `premul` is room for the
-// row's premultiplied pixels and `taps` more (zeros).
-void reduceRow(const Pixel* src, int srcWidth, const Spans& x, int width, uint16_t* premul, uint16_t* out)
+// One source row reduced across: each channel times alpha, and alpha times
+// 255. `premul` is room for the row's pixels and `taps` more (zeros).
+void reduceRow(const Pixel* src, int srcWidth, const Spans& x, int width, float* premul, float* out)
 {
     for (int i = 0; i < srcWidth; ++i) {
-        const uint32_t a = src[i].a;
-        premul[i * 4 + 0] = uint16_t(src[i].b * a);
-        premul[i * 4 + 1] = uint16_t(src[i].g * a);
-        premul[i * 4 + 2] = uint16_t(src[i].r * a);
-        premul[i * 4 + 3] = uint16_t(a * 255);
+        const float a = src[i].a;
+        premul[i * 4 + 0] = float(src[i].b) * a;
+        premul[i * 4 + 1] = float(src[i].g) * a;
+        premul[i * 4 + 2] = float(src[i].r) * a;
+        premul[i * 4 + 3] = a * 255.f;
     }
     switch (x.taps) {
     case 2: return sumRow<2>(premul, x, width, out);
@@ -94,38 +84,41 @@ Bitmap ReduceArea(const Bitmap& src, int width, int height)
         return Bitmap();
     const Spans x = spans(src.width(), width), y = spans(src.height(), height);
     Bitmap out(width, height);
+    const size_t rowFloats = size_t(width) * 4;
     parallelFor(height, 8, [&](int begin, int end) {
         // The reduced source rows this band needs, each made once.
         const int firstRow = y.first[size_t(begin)];
         const int lastRow = std::min(src.height() - 1, y.first[size_t(end - 1)] + y.taps - 1);
-        std::vector<uint16_t> rows(size_t(lastRow - firstRow + 1) * size_t(width) * 4);
-        std::vector<uint16_t> premul(size_t(src.width() + x.taps) * 4, 0);
+        std::vector<float> rows(size_t(lastRow - firstRow + 1) * rowFloats);
+        std::vector<float> premul(size_t(src.width() + x.taps) * 4, 0.f);
         for (int r = firstRow; r <= lastRow; ++r)
-            reduceRow(src.row(r), src.width(), x, width, premul.data(), &rows[size_t(r - firstRow) * size_t(width) * 4]);
-        std::vector<uint32_t> acc(size_t(width) * 4);
+            reduceRow(src.row(r), src.width(), x, width, premul.data(), &rows[size_t(r - firstRow) * rowFloats]);
+        std::vector<float> acc(rowFloats);
         for (int o = begin; o < end; ++o) {
-            std::fill(acc.begin(), acc.end(), 0u);
-            const uint16_t* w = &y.w[size_t(o) * size_t(y.taps)];
+            std::fill(acc.begin(), acc.end(), 0.f);
+            const float* w = &y.w[size_t(o) * size_t(y.taps)];
             for (int k = 0; k < y.taps; ++k) {
                 const int r = y.first[size_t(o)] + k;
-                if (!w[k] || r > lastRow)
+                if (w[k] == 0.f || r > lastRow)
                     continue;
-                const uint16_t* s = &rows[size_t(r - firstRow) * size_t(width) * 4];
-                for (size_t i = 0; i < acc.size(); ++i)
-                    acc[i] += w[k] * uint32_t(s[i]);
+                const float* s = &rows[size_t(r - firstRow) * rowFloats];
+                const float wk = w[k];
+                for (size_t i = 0; i < rowFloats; ++i)
+                    acc[i] += wk * s[i];
             }
             Pixel* d = out.row(o);
             for (int i = 0; i < width; ++i) {
-                const uint32_t* p = &acc[size_t(i) * 4];
-                const uint32_t alpha = (p[3] + kOne / 2) >> kShift; // 0..65025
-                if (alpha == 0) {
+                const float* p = &acc[size_t(i) * 4];
+                // p[3] is alpha times 255; below half a step of alpha nothing shows.
+                if (p[3] < 127.5f) {
                     d[i] = Pixel::transparent();
                     continue;
                 }
                 // Back to straight colour: (value * alpha) * 255 / (alpha * 255).
-                const float f = 255.f / (float(alpha) * float(kOne));
-                const auto straight = [f](uint32_t v) { return uint8_t(std::min(255.f, float(v) * f + 0.5f)); };
-                d[i] = Pixel(straight(p[2]), straight(p[1]), straight(p[0]), uint8_t((alpha + 127) / 255));
+                const float f = 255.f / p[3];
+                const auto straight = [f](float v) { return uint8_t(std::min(255.f, v * f + 0.5f)); };
+                d[i] = Pixel(straight(p[2]), straight(p[1]), straight(p[0]),
+                             uint8_t(std::min(255.f, p[3] / 255.f + 0.5f)));
             }
         }
     });
