@@ -9,6 +9,15 @@ namespace corvane {
 
 namespace {
 
+// The row loops below are plain loops the compiler vectorises; where the
+// compiler can, it makes them twice, for AVX2 and the baseline, and the
+// loader picks the one the processor runs.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define CORVANE_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define CORVANE_ROW_CLONES
+#endif
+
 // For every result index: the first source index and the weights of the
 // source indices it covers (at most `taps`, zero-padded), summing to one.
 struct Spans {
@@ -42,7 +51,7 @@ Spans spans(int srcLen, int dstLen)
 // Taps 0 for any count (a count known here lets the compiler unroll and
 // vectorise the sums).
 template <int Taps>
-void sumRow(const float* premul, const Spans& x, int width, float* out)
+inline void sumRow(const float* premul, const Spans& x, int width, float* out)
 {
     const int taps = Taps ? Taps : x.taps;
     for (int o = 0; o < width; ++o) {
@@ -59,7 +68,7 @@ void sumRow(const float* premul, const Spans& x, int width, float* out)
 
 // One source row reduced across: each channel times alpha, and alpha times
 // 255. `premul` is room for the row's pixels and `taps` more (zeros).
-void reduceRow(const Pixel* src, int srcWidth, const Spans& x, int width, float* premul, float* out)
+CORVANE_ROW_CLONES void premultiply(const Pixel* src, int srcWidth, float* premul)
 {
     for (int i = 0; i < srcWidth; ++i) {
         const float a = src[i].a;
@@ -68,12 +77,44 @@ void reduceRow(const Pixel* src, int srcWidth, const Spans& x, int width, float*
         premul[i * 4 + 2] = float(src[i].r) * a;
         premul[i * 4 + 3] = a * 255.f;
     }
+}
+
+CORVANE_ROW_CLONES void accumulate(float* acc, const float* s, float w, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        acc[i] += w * s[i];
+}
+
+CORVANE_ROW_CLONES void finishRow(const float* acc, int width, Pixel* d)
+{
+    for (int i = 0; i < width; ++i) {
+        const float* p = &acc[size_t(i) * 4];
+        // p[3] is alpha times 255; below half a step of alpha nothing shows.
+        if (p[3] < 127.5f) {
+            d[i] = Pixel::transparent();
+            continue;
+        }
+        // Back to straight colour: (value * alpha) * 255 / (alpha * 255).
+        const float f = 255.f / p[3];
+        const auto straight = [f](float v) { return uint8_t(std::min(255.f, v * f + 0.5f)); };
+        d[i] = Pixel(straight(p[2]), straight(p[1]), straight(p[0]), uint8_t(std::min(255.f, p[3] / 255.f + 0.5f)));
+    }
+}
+
+CORVANE_ROW_CLONES void sumRows(const float* premul, const Spans& x, int width, float* out)
+{
     switch (x.taps) {
     case 2: return sumRow<2>(premul, x, width, out);
     case 3: return sumRow<3>(premul, x, width, out);
     case 4: return sumRow<4>(premul, x, width, out);
     default: return sumRow<0>(premul, x, width, out);
     }
+}
+
+void reduceRow(const Pixel* src, int srcWidth, const Spans& x, int width, float* premul, float* out)
+{
+    premultiply(src, srcWidth, premul);
+    sumRows(premul, x, width, out);
 }
 
 } // namespace
@@ -101,25 +142,9 @@ Bitmap ReduceArea(const Bitmap& src, int width, int height)
                 const int r = y.first[size_t(o)] + k;
                 if (w[k] == 0.f || r > lastRow)
                     continue;
-                const float* s = &rows[size_t(r - firstRow) * rowFloats];
-                const float wk = w[k];
-                for (size_t i = 0; i < rowFloats; ++i)
-                    acc[i] += wk * s[i];
+                accumulate(acc.data(), &rows[size_t(r - firstRow) * rowFloats], w[k], rowFloats);
             }
-            Pixel* d = out.row(o);
-            for (int i = 0; i < width; ++i) {
-                const float* p = &acc[size_t(i) * 4];
-                // p[3] is alpha times 255; below half a step of alpha nothing shows.
-                if (p[3] < 127.5f) {
-                    d[i] = Pixel::transparent();
-                    continue;
-                }
-                // Back to straight colour: (value * alpha) * 255 / (alpha * 255).
-                const float f = 255.f / p[3];
-                const auto straight = [f](float v) { return uint8_t(std::min(255.f, v * f + 0.5f)); };
-                d[i] = Pixel(straight(p[2]), straight(p[1]), straight(p[0]),
-                             uint8_t(std::min(255.f, p[3] / 255.f + 0.5f)));
-            }
+            finishRow(acc.data(), width, out.row(o));
         }
     });
     return out;
