@@ -1,4 +1,5 @@
-#include <QGuiApplication>
+// A widgets application: the window's benchmarks show the main window.
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -6,7 +7,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -173,7 +173,8 @@ void Document::makeOverlay()
 
 void Document::DrawPreviewOverlay()
 {
-    m_overlayDrawn = false;
+    // The card, the page and the frame depend on the layout alone: drawn for
+    // it once, they are kept (and with them what the preview made of them).
     PreviewOverlay.setLayerOffset(3, layout().avatar.topLeft());
 }
 

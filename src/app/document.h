@@ -146,8 +146,8 @@ public:
     bool hasTextSettings(const QString& layerName) const { return textSettings(layerName) != nullptr; }
 
     // ------------------------------------------------------------ whole document
-    // Overlay layers 0 to 2 are drawn again from the layout when next read,
-    // and layer 3 is kept on AvatarImage at the avatar position.
+    // Overlay layers 0 to 2 are drawn from the layout when next read (unless
+    // drawn for it already), and layer 3 is kept at the avatar position.
     void DrawPreviewOverlay();
     // A new document from a picture made by the new-template dialog: the cover
     // becomes the cover size, filled with `picture` repeated from (0,0); the

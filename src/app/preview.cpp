@@ -1,6 +1,6 @@
 #include "app/preview.h"
 
-#include "imaging/resample.h"
+#include "imaging/reduce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,8 +106,8 @@ const ScaledPreview::Copy& ScaledPreview::copyOf(const Bitmap& picture)
     if (!crop.isEmpty()) {
         c.origin = crop.topLeft();
         const Bitmap part = crop == picture.rect() ? picture : picture.copy(crop);
-        c.picture = Resample(part, std::max(1, qRound(crop.width() * m_scale)),
-                             std::max(1, qRound(crop.height() * m_scale)), ResampleFilter::Linear);
+        c.picture = ReduceArea(part, std::max(1, qRound(crop.width() * m_scale)),
+                               std::max(1, qRound(crop.height() * m_scale)));
     }
     return m_copies.emplace(key, std::move(c)).first->second;
 }

@@ -55,6 +55,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     TMainForm* m_form;
@@ -167,6 +168,7 @@ public:
     // (shown enlarged); the preview's mouse, the status bar and the layers
     // speak the layout's pixels at every scale.
     void zoomPreview(PreviewZoom zoom) override;
+    // A scale of its own (no longer following the window).
     void setPreviewScale(double scale);
     double previewScale() const { return m_scale; }
     // Whether the scale follows the window's size ("Fit").
@@ -179,9 +181,10 @@ public:
     // rectangle of the widget needs.
     QRect surfaceToZone(const QRect& r) const;
     QRect zoneToSurface(const QRect& r) const;
-    // Ctrl + wheel on the preview: `steps` steps in (positive) or out,
-    // keeping the point under the mouse in place.
-    void wheelZoom(int steps, QPointF at);
+    // Ctrl + wheel on the preview (`at` on the preview widget): a step in
+    // or out for each notch, keeping the point under the mouse in place.
+    // False for a wheel without Ctrl.
+    bool wheelZoom(QWheelEvent* e, QPointF at);
     const ScaledPreview& scaledPreview() const { return m_scaled; }
     void showSafeAreas(bool on) override;
     bool safeAreasShown() const { return m_safeAreas; }
@@ -252,6 +255,7 @@ private:
     // classic layout pixel for pixel, another fitted to the window.
     void showLayoutScaled();
     double fitScale() const;
+    void applyScale(double scale);
     QSize surfaceSize() const;
     void composeSurface(const QRect& clip);
     // The scroll box's events for the preview: Ctrl + wheel zooms, a new

@@ -70,6 +70,12 @@ void TZone::mouseReleaseEvent(QMouseEvent*)
     m_form->ZoneMouseUp();
 }
 
+void TZone::wheelEvent(QWheelEvent* e)
+{
+    if (!m_form->wheelZoom(e, e->position()))
+        QWidget::wheelEvent(e); // the scroll box scrolls
+}
+
 void TZone::keyPressEvent(QKeyEvent* e)
 {
     if (!m_form->ZoneKeyDown(e->key(), e->modifiers()))
@@ -203,7 +209,7 @@ void TMainForm::FormWindowStateChange()
     // "Fit" follows the window's size.
     if (m_fit && Zone) {
         if (const double s = fitScale(); s != m_scale)
-            return setPreviewScale(s);
+            return applyScale(s);
     }
     // Maximised, the preview sits in the middle of the free area; otherwise
     // in the top-left corner of the scroll box.
@@ -272,7 +278,7 @@ void TMainForm::showLayoutScaled()
     // Today's pages are larger than most windows; the classic one stays as
     // it always was.
     m_fit = m_shownLayout != &kTwitterLayout;
-    setPreviewScale(m_fit ? fitScale() : 1.0);
+    applyScale(m_fit ? fitScale() : 1.0);
 }
 
 double TMainForm::fitScale() const
@@ -289,14 +295,20 @@ void TMainForm::zoomPreview(PreviewZoom zoom)
         return; // not in the middle of a drag
     m_fit = zoom == PreviewZoom::Fit;
     switch (zoom) {
-    case PreviewZoom::Fit: setPreviewScale(fitScale()); break;
-    case PreviewZoom::Actual: setPreviewScale(1); break;
-    case PreviewZoom::In: setPreviewScale(zoomStep(m_scale, 1)); break;
-    case PreviewZoom::Out: setPreviewScale(zoomStep(m_scale, -1)); break;
+    case PreviewZoom::Fit: applyScale(fitScale()); break;
+    case PreviewZoom::Actual: applyScale(1); break;
+    case PreviewZoom::In: applyScale(zoomStep(m_scale, 1)); break;
+    case PreviewZoom::Out: applyScale(zoomStep(m_scale, -1)); break;
     }
 }
 
 void TMainForm::setPreviewScale(double scale)
+{
+    m_fit = false;
+    applyScale(scale);
+}
+
+void TMainForm::applyScale(double scale)
 {
     const double s = std::clamp(scale, kMinScale, kMaxScale);
     const QSize size = shownSize(m_doc->layout().preview, s);
@@ -316,15 +328,21 @@ void TMainForm::setPreviewScale(double scale)
     repaintZone();
 }
 
-void TMainForm::wheelZoom(int steps, QPointF at)
+bool TMainForm::wheelZoom(QWheelEvent* e, QPointF at)
 {
+    if (!e->modifiers().testFlag(Qt::ControlModifier))
+        return false;
+    e->accept();
+    m_wheelRest += e->angleDelta().y();
+    const int steps = m_wheelRest / 120;
+    m_wheelRest -= steps * 120;
     if (steps == 0 || history().inStep())
-        return;
+        return true;
     // The layout point under the mouse, and where the mouse is in the box.
     const QPointF point(at.x() / m_scale, at.y() / m_scale);
     const QPoint inBox = Zone->mapTo(Box->viewport(), at.toPoint());
     m_fit = false;
-    setPreviewScale(zoomStep(m_scale, steps));
+    applyScale(zoomStep(m_scale, steps));
     // The box takes the new size now, so the point can be brought back
     // under the mouse.
     QCoreApplication::sendPostedEvents(Box->viewport(), QEvent::LayoutRequest);
@@ -332,6 +350,7 @@ void TMainForm::wheelZoom(int steps, QPointF at)
     const QPoint zoneAt = Zone->mapTo(Box->widget(), QPoint(0, 0));
     Box->horizontalScrollBar()->setValue(zoneAt.x() + qRound(point.x() * m_scale) - inBox.x());
     Box->verticalScrollBar()->setValue(zoneAt.y() + qRound(point.y() * m_scale) - inBox.y());
+    return true;
 }
 
 bool TMainForm::previewEvent(QObject* watched, QEvent* e)
@@ -343,17 +362,11 @@ bool TMainForm::previewEvent(QObject* watched, QEvent* e)
             FormWindowStateChange();
         return false;
     }
+    // Beside the preview widget (which takes its own wheel first).
     if (e->type() != QEvent::Wheel)
         return false;
     auto* wheel = static_cast<QWheelEvent*>(e);
-    if (!wheel->modifiers().testFlag(Qt::ControlModifier))
-        return false;
-    m_wheelRest += wheel->angleDelta().y();
-    const int steps = m_wheelRest / 120;
-    m_wheelRest -= steps * 120;
-    wheelZoom(steps, Zone->mapFrom(Box->viewport(), wheel->position()));
-    wheel->accept();
-    return true;
+    return wheelZoom(wheel, Zone->mapFrom(Box->viewport(), wheel->position()));
 }
 
 QPoint TMainForm::zoneToLayout(QPointF p) const { return QPoint(qRound(p.x() / m_scale), qRound(p.y() / m_scale)); }
