@@ -9,6 +9,7 @@
 #include "support/png_bytes.h"
 #include "support/test_support.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -736,4 +737,13 @@ TEST(TemplateIo, AvatarWithoutFiltersAddsNoMember)
     OpenTemplate(b, dir.filePath("plain.cvt"));
     EXPECT_EQ(b.AvatarImage, d.AvatarUnfiltered);
     EXPECT_EQ(b.AvatarUnfiltered, d.AvatarUnfiltered);
+}
+
+// A classic template keeps the bytes it was always saved with (check sum of
+// the package written before pictures were encoded in bands).
+TEST(TemplateIo, ClassicTemplatesKeepTheirBytes)
+{
+    Document d;
+    fillRichDocument(d);
+    EXPECT_EQ(QCryptographicHash::hash(templateBytes(d), QCryptographicHash::Sha256).toHex().left(24).toStdString(), "0e3222a4b8460aedb8975f9e");
 }
