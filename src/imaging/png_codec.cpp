@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -493,13 +494,50 @@ QByteArray encodeInBands(const Bitmap& bitmap, bool opaque, size_t stride, const
 
 } // namespace
 
+namespace {
+
+// Whether every pixel is opaque, for a large picture: looked at on the worker
+// threads, reporting no rows done between parts of kOpaqueCheckBytes, so that
+// a stop is heeded while a picture of a gigabyte is looked at.
+constexpr size_t kOpaqueCheckBytes = size_t(64) << 20;
+
+bool isFullyOpaqueReporting(const Bitmap& b, const Progress& progress)
+{
+    const int w = b.width(), h = b.height();
+    const int rowsAtOnce = int(std::clamp<size_t>(kOpaqueCheckBytes / (size_t(w) * sizeof(Pixel)), 1, size_t(h)));
+    for (int top = 0; top < h; top += rowsAtOnce) {
+        const int bottom = std::min(h, top + rowsAtOnce);
+        std::atomic<bool> opaque{true};
+        parallelFor(bottom - top, 16, [&](int begin, int end) {
+            for (int y = top + begin; y < top + end && opaque.load(std::memory_order_relaxed); ++y) {
+                const Pixel* p = b.row(y);
+                uint32_t all = 0xFF;
+                for (int x = 0; x < w; ++x)
+                    all &= p[x].a;
+                if (all != 0xFF)
+                    opaque = false;
+            }
+        });
+        if (!opaque)
+            return false;
+        reportProgress(progress, 0, h);
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray encodePng(const Bitmap& bitmap, const PngWriteOptions& options)
 {
     if (bitmap.isEmpty())
         return {};
-    const bool opaque = isFullyOpaque(bitmap);
-    const size_t stride = 1 + size_t(bitmap.width()) * size_t(opaque ? 3 : 4);
-    if (stride * size_t(bitmap.height()) <= options.oneShotBytes)
+    const size_t w = size_t(bitmap.width()), h = size_t(bitmap.height());
+    // Pictures whose rows fit the limit even with alpha are small: looked at
+    // at once.
+    const bool opaque = (1 + 4 * w) * h <= options.oneShotBytes ? isFullyOpaque(bitmap)
+                                                                : isFullyOpaqueReporting(bitmap, options.progress);
+    const size_t stride = 1 + w * (opaque ? 3 : 4);
+    if (stride * h <= options.oneShotBytes)
         return encodeInOneGo(bitmap, opaque, stride, options.filter);
     return encodeInBands(bitmap, opaque, stride, options);
 }

@@ -35,8 +35,9 @@ struct PngWriteOptions {
     PngFilter filter = PngFilter::Adaptive;
     // Called on the encoding thread with the rows done so far and the
     // picture's height, after every few bands of a picture written in bands
-    // (not at all for one compressed in one go); answering false stops the
-    // encode with WorkCancelled.
+    // (and with no rows done while it is looked at for transparency; not at
+    // all for one compressed in one go); answering false stops the encode
+    // with WorkCancelled.
     Progress progress;
     size_t oneShotBytes = size_t(16) << 20;
     // Rows written in bands are compressed in pieces of whole bands of at
