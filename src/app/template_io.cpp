@@ -4,6 +4,7 @@
 #include "app/qr_commands.h"
 
 #include "imaging/parallel.h"
+#include "imaging/png_codec.h"
 #include "imaging/resample.h"
 #include "template/glvfs_pak.h"
 #include "template/member_names.h"
@@ -140,6 +141,12 @@ struct SaveMeter {
         done += step + bytes;
         reportProgress(progress, done, std::max(done, total));
     }
+    // Part way through the next member: `bytes` of it made. False when the
+    // save is to stop.
+    bool within(qint64 bytes) const
+    {
+        return !progress || progress(done + bytes, std::max(done + bytes, total));
+    }
     // Plans `members` steps, the bytes they are made from and the guess of
     // the file's bytes.
     void plan(int members, qint64 bytes, qint64 fileBytes)
@@ -190,13 +197,20 @@ SavedTemplate buildTemplate(const Document& d, SaveMeter* meter = nullptr)
             meter->add(bytes);
     };
 
+    // A picture written in bands (a large one) reports its rows as they are
+    // done, and may be stopped between them.
+    const auto encode = [&](const Bitmap& b) {
+        if (!meter || !meter->progress)
+            return encodePngMember(b);
+        return encodePngMember(b, [&](qint64 rows, qint64 height) { return meter->within(rawBytes(b) * rows / height); });
+    };
     if (avatar) {
         const Bitmap& a = avatarAsMade ? d.AvatarUnfiltered : d.AvatarImage;
-        out.package.addMember(kAvatarMember, encodePngMember(a));
+        out.package.addMember(kAvatarMember, encode(a));
         added(rawBytes(a));
     }
     if (avatarShown) {
-        out.package.addMember(kAvatarShownMember, encodePngMember(d.AvatarImage));
+        out.package.addMember(kAvatarShownMember, encode(d.AvatarImage));
         added(rawBytes(d.AvatarImage));
     }
 
@@ -204,22 +218,38 @@ SavedTemplate buildTemplate(const Document& d, SaveMeter* meter = nullptr)
     // share it; the members are added in layer order, so the file does not
     // depend on the number of threads. With a progress, layers go in groups
     // as large as the worker pool, and each member is reported as it is added.
+    // A picture written in bands keeps the workers busy by itself: it goes
+    // alone, so that its progress is seen and a stop heeded at once.
+    const auto layer = [&](int i) -> const Bitmap& { return d.DocumentLayers.layerBitmap(i); };
+    const auto alone = [&](int i) {
+        return encodedAs[size_t(i)] == i && rawBytes(layer(i)) > qint64(PngWriteOptions().oneShotBytes);
+    };
     std::vector<QByteArray> pictures(static_cast<size_t>(n));
     std::vector<std::optional<TemplateError>> errors(static_cast<size_t>(n));
     const int group = progress ? std::max(1, parallelThreads()) : std::max(1, n);
-    for (int first = 0; first < n; first += group) {
-        const int last = std::min(n, first + group);
-        parallelFor(last - first, 1, [&](int begin, int end) {
-            for (int i = first + begin; i < first + end; ++i) {
-                if (encodedAs[size_t(i)] != i)
-                    continue;
-                try {
-                    pictures[size_t(i)] = encodePngMember(d.DocumentLayers.layerBitmap(i));
-                } catch (const TemplateError& e) {
-                    errors[size_t(i)] = e;
-                }
+    for (int first = 0, last = 0; first < n; first = last) {
+        last = first + 1;
+        if (alone(first)) {
+            try {
+                pictures[size_t(first)] = encode(layer(first));
+            } catch (const TemplateError& e) {
+                errors[size_t(first)] = e;
             }
-        });
+        } else {
+            while (last < n && last - first < group && !alone(last))
+                ++last;
+            parallelFor(last - first, 1, [&](int begin, int end) {
+                for (int i = first + begin; i < first + end; ++i) {
+                    if (encodedAs[size_t(i)] != i)
+                        continue;
+                    try {
+                        pictures[size_t(i)] = encodePngMember(layer(i));
+                    } catch (const TemplateError& e) {
+                        errors[size_t(i)] = e;
+                    }
+                }
+            });
+        }
         for (int i = first; i < last; ++i) {
             const int e = encodedAs[size_t(i)];
             if (errors[size_t(e)])

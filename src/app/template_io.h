@@ -35,7 +35,7 @@ using TemplateQuestion = std::function<bool(const QString& title, const QString&
 QString templateFileName(const QString& path);
 
 // Writes the document as a template package. The package is built completely
-// in memory, written to a temporary file beside the target and renamed into
+// in memory (its members' compressed bytes), written to a temporary file beside the target and renamed into
 // place, so a failure leaves the previous file as it was. On success the
 // package becomes the document's current package, LayersInfoTree is the
 // rebuilt layer description, the "info" element is the last child of
@@ -43,8 +43,11 @@ QString templateFileName(const QString& path);
 // document's history marks the design saved. On failure (TemplateError) the
 // document is unchanged, "modified" included.
 // With `progress`, every member is one step (then writing the file is the
-// last); when it answers false before the file is written, the save stops
-// with WorkCancelled: the previous file and the document stay as they were.
+// last), and a large picture advances it as its rows are encoded; when it
+// answers false before the file is written, the save stops with
+// WorkCancelled: the previous file and the document stay as they were.
+// Large pictures are encoded a few bands of rows at a time, so that a save
+// needs little memory beyond the pictures and their compressed bytes.
 void SaveTemplate(Document& document, const QString& fileName, const Progress& progress = {});
 
 // The layer description ("layers.xml") of the document as it is now: the

@@ -5,9 +5,11 @@
 #include "imaging/parallel.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -157,8 +159,9 @@ int leastVariedFilter(const Bitmap& b, int y0, int y1, uint8_t* prev, uint8_t* c
     return best;
 }
 
-// Rows [y0, y1) of the picture as PNG rows (filter byte first) into `out`,
-// all with one filter: `filter`, or for Adaptive the least varied one.
+// Rows [y0, y1) of the picture as PNG rows (filter byte first) into `out`
+// (row y0 first), all with one filter: `filter`, or for Adaptive the least
+// varied one.
 template <int Bpp>
 void filterBand(const Bitmap& b, int y0, int y1, uint8_t* out, size_t stride, PngFilter filter)
 {
@@ -170,7 +173,7 @@ void filterBand(const Bitmap& b, int y0, int y1, uint8_t* out, size_t stride, Pn
     const int chosen = filter == PngFilter::Adaptive ? leastVariedFilter<Bpp>(b, y0, y1, prev, cur, trial) : int(filter);
     samplesWithAbove<Bpp>(b, y0, prev, cur);
     for (int y = y0;;) {
-        uint8_t* row = out + size_t(y) * stride;
+        uint8_t* row = out + size_t(y - y0) * stride;
         row[0] = uint8_t(chosen);
         filterRow<Bpp>(chosen, cur, prev, row + 1, n);
         if (++y == y1)
@@ -191,7 +194,7 @@ namespace {
 // pages for every save costs more than filtering into them. Blocks above
 // kKeptRowsBytes are not kept, and a thread encoding two pictures at once
 // (one nested in the other's wait) takes a fresh block for the second.
-constexpr size_t kKeptRowsBytes = size_t(64) << 20;
+constexpr size_t kKeptRowsBytes = size_t(16) << 20;
 
 class RowBuffer {
 public:
@@ -235,14 +238,54 @@ thread_local bool RowBuffer::t_busy = false;
 
 } // namespace
 
-QByteArray encodePng(const Bitmap& bitmap, PngFilter filter)
+namespace {
+
+// Signature, header and resolution (96 dpi, so that the bytes never depend
+// on the screen), in front of the image data.
+constexpr size_t kHead = 8 + (12 + 13) + (12 + 9);
+constexpr size_t kTail = 12;
+
+// Appends a chunk at `p` and moves it past.
+void putChunk(uint8_t*& p, const char* type, const uint8_t* data, uint32_t length)
 {
-    if (bitmap.isEmpty())
-        return {};
+    putBe32(p, length);
+    std::memcpy(p + 4, type, 4);
+    if (length)
+        std::memcpy(p + 8, data, length);
+    putBe32(p + 8 + length, chunkCrc(p + 4, 4 + size_t(length)));
+    p += 12 + length;
+}
+
+void putHead(uint8_t* u, int w, int h, bool opaque)
+{
+    std::memcpy(u, kSignature, 8);
+    uint8_t* p = u + 8;
+    uint8_t ihdr[13];
+    putBe32(ihdr, uint32_t(w));
+    putBe32(ihdr + 4, uint32_t(h));
+    ihdr[8] = 8;                  // bits per sample
+    ihdr[9] = opaque ? 2 : 6;     // true colour, with alpha when needed
+    ihdr[10] = ihdr[11] = ihdr[12] = 0; // deflate, adaptive filters, not interlaced
+    putChunk(p, "IHDR", ihdr, 13);
+    uint8_t phys[9];
+    putBe32(phys, 3780);
+    putBe32(phys + 4, 3780);
+    phys[8] = 1; // per metre
+    putChunk(p, "pHYs", phys, 9);
+}
+
+void filterRows(const Bitmap& b, bool opaque, int y0, int y1, uint8_t* out, size_t stride, PngFilter filter)
+{
+    if (opaque)
+        filterBand<3>(b, y0, y1, out, stride, filter);
+    else
+        filterBand<4>(b, y0, y1, out, stride, filter);
+}
+
+// The whole picture filtered into one buffer and compressed in one go.
+QByteArray encodeInOneGo(const Bitmap& bitmap, bool opaque, size_t stride, PngFilter filter)
+{
     const int w = bitmap.width(), h = bitmap.height();
-    const bool opaque = isFullyOpaque(bitmap);
-    const int bpp = opaque ? 3 : 4;
-    const size_t stride = 1 + size_t(w) * size_t(bpp);
     const size_t rawSize = stride * size_t(h);
 
     RowBuffer raw(rawSize);
@@ -250,10 +293,7 @@ QByteArray encodePng(const Bitmap& bitmap, PngFilter filter)
     parallelFor(bands, 4, [&](int begin, int end) {
         for (int band = begin; band < end; ++band) {
             const int y0 = band * kBandRows, y1 = std::min(h, y0 + kBandRows);
-            if (opaque)
-                filterBand<3>(bitmap, y0, y1, raw.data(), stride, filter);
-            else
-                filterBand<4>(bitmap, y0, y1, raw.data(), stride, filter);
+            filterRows(bitmap, opaque, y0, y1, raw.data() + size_t(y0) * stride, stride, filter);
         }
     });
 
@@ -263,36 +303,13 @@ QByteArray encodePng(const Bitmap& bitmap, PngFilter filter)
         throw std::bad_alloc();
     const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawSize);
 
-    // Signature, header, resolution (96 dpi, so that the bytes never depend
-    // on the screen), one image data chunk, end.
-    constexpr size_t kHead = 8 + (12 + 13) + (12 + 9);
-    constexpr size_t kTail = 12;
+    // Head, one image data chunk, end.
     QByteArray out;
     out.resize(qsizetype(kHead + 12 + bound + kTail));
     preferLargePages(out.data(), size_t(out.size()));
     auto* u = reinterpret_cast<uint8_t*>(out.data());
-    std::memcpy(u, kSignature, 8);
-    uint8_t* p = u + 8;
-    const auto chunk = [&p](const char* type, const uint8_t* data, uint32_t length) {
-        putBe32(p, length);
-        std::memcpy(p + 4, type, 4);
-        if (length)
-            std::memcpy(p + 8, data, length);
-        putBe32(p + 8 + length, chunkCrc(p + 4, 4 + size_t(length)));
-        p += 12 + length;
-    };
-    uint8_t ihdr[13];
-    putBe32(ihdr, uint32_t(w));
-    putBe32(ihdr + 4, uint32_t(h));
-    ihdr[8] = 8;                  // bits per sample
-    ihdr[9] = opaque ? 2 : 6;     // true colour, with alpha when needed
-    ihdr[10] = ihdr[11] = ihdr[12] = 0; // deflate, adaptive filters, not interlaced
-    chunk("IHDR", ihdr, 13);
-    uint8_t phys[9];
-    putBe32(phys, 3780);
-    putBe32(phys + 4, 3780);
-    phys[8] = 1; // per metre
-    chunk("pHYs", phys, 9);
+    putHead(u, w, h, opaque);
+    uint8_t* p = u + kHead;
 
     const size_t packed = libdeflate_zlib_compress(compressor.get(), raw.data(), rawSize, p + 8, bound);
     raw.release();
@@ -302,10 +319,227 @@ QByteArray encodePng(const Bitmap& bitmap, PngFilter filter)
     std::memcpy(p + 4, "IDAT", 4);
     putBe32(p + 8 + packed, chunkCrc(p + 4, 4 + packed));
     p += 12 + packed;
-    chunk("IEND", nullptr, 0);
+    putChunk(p, "IEND", nullptr, 0);
     out.resize(qsizetype(p - u));
     out.squeeze();
     return out;
+}
+
+// Rows are compressed in pieces of whole bands, each on its own (the fastest
+// compressor works on whole buffers only), and the pieces joined into one
+// deflate stream.
+constexpr int kMostPiecesAtOnce = 8;
+
+struct Inflater {
+    z_stream z{};
+    bool ready = false;
+    Inflater() = default;
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    ~Inflater()
+    {
+        if (ready)
+            inflateEnd(&z);
+    }
+    void reset()
+    {
+        if (ready) {
+            inflateReset(&z);
+            return;
+        }
+        if (inflateInit2(&z, -15) != Z_OK)
+            throw std::bad_alloc();
+        ready = true;
+    }
+};
+
+// Makes the raw deflate stream in the first `length` bytes of `s` one that
+// another may follow: the last-block mark of its final block is cleared and an
+// empty stored block brings it to a whole byte. The blocks are found by
+// inflating the stream (the compressor does not say where they start).
+// Returns the stream's new length.
+size_t makeJoinable(uint8_t* s, size_t length, Inflater& inflater)
+{
+    inflater.reset();
+    z_stream& z = inflater.z;
+    uint8_t scratch[1 << 16];
+    z.next_in = s;
+    z.avail_in = uInt(length);
+    size_t blockByte = 0; // where the last block seen starts: that bit of that byte
+    uint8_t blockBit = 1;
+    int unused = -1; // bits after the end of the final block in its last byte
+    for (;;) {
+        z.next_out = scratch;
+        z.avail_out = sizeof scratch;
+        const int result = inflate(&z, Z_BLOCK);
+        if (result == Z_STREAM_END)
+            break;
+        if (result != Z_OK)
+            throw std::bad_alloc(); // cannot happen: the stream is the compressor's
+        if (!(z.data_type & 128))
+            continue;
+        // At the end of a block: the next header, if any, starts after the bits used.
+        const int left = z.data_type & 7;
+        if (z.data_type & 64) {
+            unused = left; // the final one
+            continue;
+        }
+        const size_t used = size_t(z.next_in - s);
+        blockByte = left ? used - 1 : used;
+        blockBit = uint8_t(left ? 0x100 >> left : 1);
+    }
+    if (z.avail_in != 0 || unused < 0 || !(s[blockByte] & blockBit))
+        throw std::bad_alloc(); // cannot happen, as above
+    s[blockByte] &= uint8_t(~blockBit);
+    // An empty stored block (a header of three zero bits, then LEN 0 and NLEN
+    // 0xFFFF from the next whole byte) brings the stream to a whole byte.
+    s[length - 1] &= uint8_t(0xFF >> unused);
+    static constexpr uint8_t kEmptyStored[5] = {0, 0, 0, 0xFF, 0xFF};
+    const uint8_t* tail = unused >= 3 ? kEmptyStored + 1 : kEmptyStored;
+    const size_t tailLength = unused >= 3 ? 4 : 5;
+    std::memcpy(s + length, tail, tailLength);
+    return length + tailLength;
+}
+
+// The picture filtered and compressed a few pieces at a time, on the worker
+// threads, after the head in the output.
+QByteArray encodeInBands(const Bitmap& bitmap, bool opaque, size_t stride, const PngWriteOptions& options)
+{
+    const int w = bitmap.width(), h = bitmap.height();
+    const size_t bandBytes = size_t(kBandRows) * stride;
+    const size_t bandsPerPiece = std::max<size_t>(1, (options.pieceBytes + bandBytes - 1) / bandBytes);
+    const int rowsPerPiece = kBandRows * int(std::min<size_t>(bandsPerPiece, size_t(h) / kBandRows + 1));
+    const size_t pieceBytes = size_t(rowsPerPiece) * stride; // a whole piece; only the last is shorter
+    const int pieces = (h + rowsPerPiece - 1) / rowsPerPiece;
+    const int atOnce = std::min(pieces, std::clamp(parallelThreads(), 2, kMostPiecesAtOnce));
+
+    struct Lane {
+        std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
+        Inflater inflater;
+        std::vector<uint8_t> packed;
+        size_t length = 0;
+        uint32_t check = 1;
+    };
+    PageBlock raw(size_t(atOnce) * pieceBytes);
+    std::vector<Lane> lanes(static_cast<size_t>(atOnce));
+    for (Lane& lane : lanes) {
+        lane.compressor.reset(libdeflate_alloc_compressor(1));
+        if (!lane.compressor)
+            throw std::bad_alloc();
+        // Room for a whole piece and the empty block that ends it.
+        lane.packed.resize(libdeflate_deflate_compress_bound(lane.compressor.get(), pieceBytes) + 5);
+    }
+
+    QByteArray out(qsizetype(kHead), Qt::Uninitialized);
+    putHead(reinterpret_cast<uint8_t*>(out.data()), w, h, opaque);
+    const qsizetype idat = out.size();
+    out.append("\0\0\0\0IDAT\x78\x01", 10); // the length is set at the end; zlib header: deflate, fastest
+    uLong check = 1;
+
+    const auto rowsOf = [&](int piece) {
+        const int y0 = piece * rowsPerPiece;
+        return std::pair(y0, std::min(h, y0 + rowsPerPiece));
+    };
+    for (int first = 0; first < pieces; first += atOnce) {
+        const int count = std::min(atOnce, pieces - first);
+        const int y0 = rowsOf(first).first, y1 = rowsOf(first + count - 1).second;
+        parallelFor((y1 - y0 + kBandRows - 1) / kBandRows, 1, [&](int begin, int end) {
+            for (int band = begin; band < end; ++band) {
+                const int top = y0 + band * kBandRows;
+                filterRows(bitmap, opaque, top, std::min(h, top + kBandRows), raw.data() + size_t(band) * bandBytes,
+                           stride, options.filter);
+            }
+        });
+        parallelFor(count, 1, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                Lane& lane = lanes[size_t(i)];
+                const auto [top, bottom] = rowsOf(first + i);
+                const uint8_t* rows = raw.data() + size_t(i) * pieceBytes;
+                const size_t n = size_t(bottom - top) * stride;
+                lane.check = libdeflate_adler32(1, rows, n);
+                lane.length = libdeflate_deflate_compress(lane.compressor.get(), rows, n, lane.packed.data(),
+                                                          lane.packed.size() - 5);
+                if (lane.length == 0)
+                    throw std::bad_alloc(); // cannot happen within the bound
+                if (first + i < pieces - 1)
+                    lane.length = makeJoinable(lane.packed.data(), lane.length, lane.inflater);
+            }
+        });
+        for (int i = 0; i < count; ++i) {
+            Lane& lane = lanes[size_t(i)];
+            const auto [top, bottom] = rowsOf(first + i);
+            out.append(reinterpret_cast<const char*>(lane.packed.data()), qsizetype(lane.length));
+            check = adler32_combine(check, lane.check, z_off_t(size_t(bottom - top) * stride));
+        }
+        if (y1 < h)
+            reportProgress(options.progress, y1, h);
+    }
+    uint8_t trailer[4];
+    putBe32(trailer, uint32_t(check));
+    out.append(reinterpret_cast<const char*>(trailer), 4);
+
+    const size_t length = size_t(out.size() - idat - 8);
+    if (length > kMaxChunkLength)
+        throw std::bad_alloc(); // cannot happen for the largest picture allowed
+    auto* u = reinterpret_cast<uint8_t*>(out.data());
+    putBe32(u + idat, uint32_t(length));
+    uint8_t end[4 + kTail];
+    putBe32(end, chunkCrc(u + idat + 4, 4 + length));
+    uint8_t* p = end + 4;
+    putChunk(p, "IEND", nullptr, 0);
+    out.append(reinterpret_cast<const char*>(end), qsizetype(sizeof end));
+    out.squeeze();
+    return out;
+}
+
+} // namespace
+
+namespace {
+
+// Whether every pixel is opaque, for a large picture: looked at on the worker
+// threads, reporting no rows done between parts of kOpaqueCheckBytes, so that
+// a stop is heeded while a picture of a gigabyte is looked at.
+constexpr size_t kOpaqueCheckBytes = size_t(64) << 20;
+
+bool isFullyOpaqueReporting(const Bitmap& b, const Progress& progress)
+{
+    const int w = b.width(), h = b.height();
+    const int rowsAtOnce = int(std::clamp<size_t>(kOpaqueCheckBytes / (size_t(w) * sizeof(Pixel)), 1, size_t(h)));
+    for (int top = 0; top < h; top += rowsAtOnce) {
+        const int bottom = std::min(h, top + rowsAtOnce);
+        std::atomic<bool> opaque{true};
+        parallelFor(bottom - top, 16, [&](int begin, int end) {
+            for (int y = top + begin; y < top + end && opaque.load(std::memory_order_relaxed); ++y) {
+                const Pixel* p = b.row(y);
+                uint32_t all = 0xFF;
+                for (int x = 0; x < w; ++x)
+                    all &= p[x].a;
+                if (all != 0xFF)
+                    opaque = false;
+            }
+        });
+        if (!opaque)
+            return false;
+        reportProgress(progress, 0, h);
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray encodePng(const Bitmap& bitmap, const PngWriteOptions& options)
+{
+    if (bitmap.isEmpty())
+        return {};
+    const size_t w = size_t(bitmap.width()), h = size_t(bitmap.height());
+    // Pictures whose rows fit the limit even with alpha are small: looked at
+    // at once.
+    const bool opaque = (1 + 4 * w) * h <= options.oneShotBytes ? isFullyOpaque(bitmap)
+                                                                : isFullyOpaqueReporting(bitmap, options.progress);
+    const size_t stride = 1 + w * (opaque ? 3 : 4);
+    if (stride * h <= options.oneShotBytes)
+        return encodeInOneGo(bitmap, opaque, stride, options.filter);
+    return encodeInBands(bitmap, opaque, stride, options);
 }
 
 } // namespace corvane

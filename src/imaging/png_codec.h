@@ -18,13 +18,39 @@ namespace corvane {
 // least varied (judged on a sample of its rows); pictures of up to a million
 // pixels are compressed harder, larger ones at the fastest level, where the
 // harder levels gain little on photos. The same picture always gives the same
-// bytes, whatever the number of threads. Rows are filtered on the shared
-// worker threads. An empty picture gives an empty array. Throws
-// std::bad_alloc when memory runs out.
+// bytes, whatever the number of threads. An empty picture gives an empty
+// array. Throws std::bad_alloc when memory runs out.
+//
+// Pictures whose filtered rows take at most `oneShotBytes` are filtered whole
+// and compressed in one go (the quickest way); larger ones are filtered and
+// compressed a few bands of rows at a time, on the shared worker threads, so
+// that the memory they need beside the picture is their compressed bytes and
+// a few megabytes. The image data is then one zlib stream made of pieces
+// compressed side by side, each with the bytes before it as its dictionary.
 //
 // `filter` other than Adaptive puts every row through that one PNG filter.
 enum class PngFilter { None, Sub, Up, Average, Paeth, Adaptive };
-QByteArray encodePng(const Bitmap& bitmap, PngFilter filter = PngFilter::Adaptive);
+
+struct PngWriteOptions {
+    PngFilter filter = PngFilter::Adaptive;
+    // Called on the encoding thread with the rows done so far and the
+    // picture's height, after every few bands of a picture written in bands
+    // (and with no rows done while it is looked at for transparency; not at
+    // all for one compressed in one go); answering false stops the encode
+    // with WorkCancelled.
+    Progress progress;
+    size_t oneShotBytes = size_t(16) << 20;
+    // Rows written in bands are compressed in pieces of whole bands of at
+    // least this many bytes, side by side.
+    size_t pieceBytes = size_t(4) << 20;
+};
+QByteArray encodePng(const Bitmap& bitmap, const PngWriteOptions& options);
+inline QByteArray encodePng(const Bitmap& bitmap, PngFilter filter = PngFilter::Adaptive)
+{
+    PngWriteOptions options;
+    options.filter = filter;
+    return encodePng(bitmap, options);
+}
 
 enum class PngDecodeStatus {
     Decoded, // `bitmap` holds the picture

@@ -16,12 +16,14 @@
 
 namespace corvane {
 
-QByteArray encodePngMember(const Bitmap& bitmap)
+QByteArray encodePngMember(const Bitmap& bitmap, const Progress& progress)
 {
     if (bitmap.isEmpty())
         throw TemplateError(QStringLiteral("An empty picture cannot be stored"));
     try {
-        return encodePng(bitmap);
+        PngWriteOptions options;
+        options.progress = progress;
+        return encodePng(bitmap, options);
     } catch (const std::bad_alloc&) {
         throw TemplateError(QStringLiteral("The picture cannot be stored as PNG: not enough memory for %1 x %2 pixels")
                                 .arg(bitmap.width())

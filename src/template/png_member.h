@@ -19,8 +19,10 @@ namespace corvane {
 // true colour, never a palette; RGB without an alpha channel when every pixel
 // is opaque, RGBA otherwise). The same picture always gives the same bytes;
 // safe to call from several threads at once on different pictures.
-// Throws TemplateError for an empty picture or when memory runs out.
-QByteArray encodePngMember(const Bitmap& bitmap);
+// Throws TemplateError for an empty picture or when memory runs out. A large
+// picture is written in bands: `progress` gets the rows done (as for
+// encodePng) and may stop the encode with WorkCancelled.
+QByteArray encodePngMember(const Bitmap& bitmap, const Progress& progress = {});
 
 // encodePngMember for several pictures at once, on the shared worker
 // threads; each result is exactly encodePngMember's. Throws the error of the

@@ -156,6 +156,14 @@ public:
         m_dialog.setValue(percent);
         return !(m_cancellable && m_dialog.wasCanceled());
     }
+    bool poll() override
+    {
+        // As setValue does when the value changes; before the dialog shows,
+        // only its timer to show itself and painting.
+        QCoreApplication::processEvents(m_dialog.isVisible() ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
+        return !(m_cancellable && m_dialog.wasCanceled());
+    }
 
 private:
     QProgressDialog m_dialog;
@@ -205,6 +213,10 @@ LongWork::LongWork(QWidget* parent, const QString& label, bool cancellable, bool
         if (percent != m_percent) {
             m_percent = percent;
             m_stopped = !m_view->show(percent);
+            m_sinceShown.start();
+        } else if (m_sinceShown.hasExpired(kPollMs)) {
+            m_stopped = !m_view->poll();
+            m_sinceShown.start();
         }
         return !m_stopped;
     };

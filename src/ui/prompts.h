@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,9 @@ public:
     virtual ~ProgressView() = default;
     // Shows `percent` (0 to 100); false once the user pressed Cancel.
     virtual bool show(int percent) = 0;
+    // Called while the percentage stays the same, a few times a second, so
+    // that a click on Cancel is seen at once; false once the user pressed it.
+    virtual bool poll() { return true; }
 };
 
 // Every question the program asks the user goes through here, so that tests
@@ -176,7 +180,9 @@ public:
 // A long piece of work run by a command: the busy cursor from construction to
 // destruction, and, through `progress()`, the work's Progress shown in whole
 // percents by prompts().progress. Cancel is offered when `cancellable`: the
-// work then stops with WorkCancelled, which the command catches.
+// work then stops with WorkCancelled, which the command catches. While the
+// percentage stays the same, the view is polled every kPollMs at the work's
+// reports, so that Cancel is heeded within moments however long a percent takes.
 class LongWork {
 public:
     LongWork(QWidget* parent, const QString& label, bool cancellable, bool atOnce = false);
@@ -186,10 +192,12 @@ public:
 
     // The callback to hand to the core's work (valid while this object lives).
     const std::function<bool(qint64 done, qint64 total)>& progress() const { return m_progress; }
+    static constexpr int kPollMs = 100;
 
 private:
     std::unique_ptr<ProgressView> m_view;
     std::function<bool(qint64, qint64)> m_progress;
+    QElapsedTimer m_sinceShown;
     int m_percent = -1;
     bool m_stopped = false;
 };

@@ -9,6 +9,7 @@
 #include "support/png_bytes.h"
 #include "support/test_support.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -736,4 +737,48 @@ TEST(TemplateIo, AvatarWithoutFiltersAddsNoMember)
     OpenTemplate(b, dir.filePath("plain.cvt"));
     EXPECT_EQ(b.AvatarImage, d.AvatarUnfiltered);
     EXPECT_EQ(b.AvatarUnfiltered, d.AvatarUnfiltered);
+}
+
+// A classic template keeps the bytes it was always saved with (check sum of
+// the package written before pictures were encoded in bands).
+TEST(TemplateIo, ClassicTemplatesKeepTheirBytes)
+{
+    Document d;
+    fillRichDocument(d);
+    EXPECT_EQ(QCryptographicHash::hash(templateBytes(d), QCryptographicHash::Sha256).toHex().left(24).toStdString(), "0e3222a4b8460aedb8975f9e");
+}
+
+// A large picture advances the save as its rows are encoded, and a stop
+// asked for part way through it ends the save at once: the previous file
+// stays and no temporary file is left.
+TEST(TemplateIo, ALargePictureAdvancesTheSaveAndStopsItAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.cvt");
+    Document d;
+    d.addLayer(test::photoLike(3000, 2000, 4), {}, 255, QStringLiteral("Photo"), QStringLiteral("Photo"), ImageLayer);
+    std::vector<double> seen;
+    SaveTemplate(d, path, [&](qint64 done, qint64 total) {
+        seen.push_back(double(done) / double(total));
+        return true;
+    });
+    // The picture weighs half the work: the save advances while it is encoded.
+    EXPECT_GE(std::count_if(seen.begin(), seen.end(), [](double f) { return f > 0.05 && f < 0.5; }), 1);
+    const QByteArray previous = readFile(path);
+
+    test::step(d, [&] { d.DocumentLayers.layerBitmapForEdit(1).setPixel(0, 0, Pixel(1, 2, 3)); });
+    QElapsedTimer sinceStop;
+    EXPECT_THROW(SaveTemplate(d, path,
+                              [&](qint64 done, qint64 total) {
+                                  if (double(done) / double(total) <= 0.05)
+                                      return true;
+                                  sinceStop.start();
+                                  return false;
+                              }),
+                 WorkCancelled);
+    ASSERT_TRUE(sinceStop.isValid());
+    EXPECT_LT(sinceStop.elapsed(), 1000);
+    EXPECT_EQ(readFile(path), previous);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"large.cvt"});
+    EXPECT_TRUE(d.DocumentModified());
 }

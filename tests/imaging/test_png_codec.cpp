@@ -2,6 +2,7 @@
 
 #include "support/test_support.h"
 
+#include <QCryptographicHash>
 #include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
@@ -334,4 +335,82 @@ TEST(PngCodec, IndexPastThePaletteIsOpaqueBlack)
     EXPECT_EQ(r.bitmap.pixel(2, 0), Pixel(0, 0, 0, 255));
     EXPECT_EQ(r.bitmap.pixel(3, 0), Pixel(0, 0, 0, 255));
     EXPECT_TRUE(test::samePixels(r.bitmap, test::readPngWithLibpng(png)));
+}
+
+namespace {
+
+QByteArray sha256(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(24);
+}
+
+} // namespace
+
+// Pictures whose rows fit the one-go limit keep the bytes they were always
+// written with (check sums of the writer's output before rows were written
+// in bands); larger ones, written a band at a time, give the same pixels.
+TEST(PngCodec, PicturesKeepTheirBytesAndBandedOnesTheirPixels)
+{
+    const struct {
+        Bitmap picture;
+        const char* sha256;
+    } kept[] = {
+        {test::photoLike(301, 67, 5), "122dba1ddf7e38f8791f6b99"},
+        {translucentNoise(37, 23, 1), "8dabc2a44864a4c28f6b6c37"},
+        {test::photoLike(2100, 1000, 8), "0c8834c851a7a485a7343991"}, // the fastest level
+        {test::photoLike(1200, 900, 3, 200), "f1bf2f6ecfe9b34ad18b1697"},
+    };
+    for (const auto& k : kept)
+        EXPECT_EQ(sha256(encodePng(k.picture)).toStdString(), k.sha256) << k.picture.width() << "x" << k.picture.height();
+
+    // In bands: pieces of one band (32 rows) join into one stream wherever
+    // their last blocks end, stored blocks of noise included; then pieces of
+    // the real size.
+    Bitmap flat(500, 100, Pixel(10, 200, 30));
+    flat.setPixel(7, 77, Pixel(1, 2, 3));
+    const struct {
+        Bitmap picture;
+        size_t pieceBytes;
+    } banded[] = {
+        {test::photoLike(301, 200, 5), 1},
+        {translucentNoise(37, 300, 1), 1},
+        {flat, 1},
+        {test::photoLike(3, 70, 4), 1},
+        {test::photoLike(2100, 1000, 8), size_t(4) << 20},
+    };
+    for (const auto& b : banded) {
+        SCOPED_TRACE(testing::Message() << b.picture.width() << "x" << b.picture.height());
+        PngWriteOptions options;
+        options.oneShotBytes = 0;
+        options.pieceBytes = b.pieceBytes;
+        const QByteArray png = encodePng(b.picture, options);
+        EXPECT_EQ(png.count("IDAT"), 1);
+        EXPECT_TRUE(Bitmap(readWithQt(png)) == b.picture) << "as Qt reads it";
+        EXPECT_TRUE(decoded(png) == b.picture) << "as we read it";
+        EXPECT_EQ(encodePng(b.picture, options), png) << "same picture, same bytes";
+    }
+}
+
+// Written in bands, the encode reports its rows as it goes and stops when told.
+TEST(PngCodec, BandedWritingReportsRowsAndStops)
+{
+    const Bitmap photo = test::photoLike(200, 1000, 3);
+    PngWriteOptions options;
+    options.oneShotBytes = 0;
+    options.pieceBytes = 1;
+    std::vector<qint64> rows;
+    options.progress = [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, 1000);
+        rows.push_back(done);
+        return true;
+    };
+    encodePng(photo, options);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    EXPECT_LT(rows.back(), 1000);
+
+    int reports = 0;
+    options.progress = [&](qint64, qint64) { return ++reports < 2; };
+    EXPECT_THROW(encodePng(photo, options), WorkCancelled);
+    EXPECT_EQ(reports, 2);
 }

@@ -1,5 +1,10 @@
 #include "main_form_fixture.h"
 
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
 TEST_F(MainForm, NewDocumentEnablesExportsButNotTheSaveButton)
 {
     newDocument();
@@ -178,4 +183,84 @@ TEST_F(MainForm, TemplateSaveAndOpenReportEveryMemberAndCancelKeepsFileAndDocume
     EXPECT_FALSE(doc().DocumentModified());
     EXPECT_EQ(doc().layerCount(), 3);
     EXPECT_TRUE(p.messages.empty());
+}
+
+namespace {
+
+// Scripted answers, but the real progress dialog.
+struct RealProgressPrompts : ScriptedPrompts {
+    std::unique_ptr<ProgressView> progress(QWidget* parent, const QString& label, bool cancellable,
+                                           bool atOnce) override
+    {
+        return Prompts::progress(parent, label, cancellable, atOnce);
+    }
+};
+
+// Clicks Cancel on the progress dialog once it shows some progress; `clicked`
+// starts then.
+struct CancelClicker {
+    QTimer timer;
+    QElapsedTimer clicked;
+    CancelClicker()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QProgressDialog*>(w);
+                if (!dialog || !dialog->isVisible() || dialog->value() <= 0)
+                    continue;
+                QPushButton* cancel = dialog->findChild<QPushButton*>();
+                if (!cancel)
+                    continue;
+                timer.stop();
+                clicked.start();
+                cancel->click();
+            }
+        });
+        timer.start(20);
+    }
+};
+
+} // namespace
+
+// Cancel during the save of a large picture is answered within a second of
+// the click, whatever the percentage does meanwhile; the file before stays
+// and no temporary file is left.
+TEST_F(MainForm, CancelDuringTheSaveOfALargePictureIsAnsweredAtOnce)
+{
+    const QString file = dir.filePath("large.cvt");
+    p.saveFiles.push_back(file);
+    ASSERT_TRUE(form.File->ExportTemplateClick());
+    const QByteArray before = test::readFile(file);
+
+    doc().addLayer(test::photoLike(4000, 3200, 4), {}, 255, QStringLiteral("Photo"), QStringLiteral("Photo"), ImageLayer);
+    RealProgressPrompts real;
+    real.saveFiles.push_back(file);
+    setPrompts(&real);
+    CancelClicker clicker;
+    EXPECT_FALSE(form.File->ExportTemplateClick());
+    setPrompts(&p);
+    ASSERT_TRUE(clicker.clicked.isValid());
+    EXPECT_LT(clicker.clicked.elapsed(), 1000);
+    EXPECT_EQ(test::readFile(file), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"large.cvt"});
+    EXPECT_TRUE(real.messages.empty());
+
+    // A piece of work whose percentage stays still for long sees the click too.
+    CancelClicker again;
+    QElapsedTimer working;
+    working.start();
+    bool stopped = false;
+    {
+        setPrompts(&real);
+        LongWork work(&form, QStringLiteral("Working..."), true, true);
+        work.progress()(500, 1000);
+        while (!stopped && working.elapsed() < 5000) {
+            QThread::msleep(20);
+            stopped = !work.progress()(500, 1000);
+        }
+        setPrompts(&p);
+    }
+    EXPECT_TRUE(stopped);
+    ASSERT_TRUE(again.clicked.isValid());
+    EXPECT_LT(again.clicked.elapsed(), 1000);
 }
