@@ -7,6 +7,7 @@
 
 #include "imaging/filter_pixels.h"
 #include "imaging/parallel.h"
+#include "imaging/simd_copies.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,14 +70,8 @@ SquareMask makeMask(BlurStyle style, double rho)
 }
 
 // The inner loops run on plain float rows (four channels per pixel) so that
-// the compiler can widen them; on x86-64 copies for AVX-512 and AVX2 are
-// chosen at run time. No copy fuses multiplies with adds, so all give the
-// same bits.
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
-#define CORVANE_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define CORVANE_WIDE_CLONES
-#endif
+// the compiler can widen them, once per instruction-set level (see
+// simd_copies.h).
 
 // Four pixels of four channels.
 #pragma GCC diagnostic ignored "-Wpsabi" // the wide vectors never leave this file's helpers
@@ -93,7 +88,7 @@ inline v4f load(const float* s)
 }
 
 // premultiplied() of n pixels into d, four floats each.
-CORVANE_WIDE_CLONES void premultiplyRow(float* d, const Pixel* s, int n)
+CORVANE_SIMD_BODY void premultiplyRowBody(float* d, const Pixel* s, int n)
 {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -108,9 +103,10 @@ CORVANE_WIDE_CLONES void premultiplyRow(float* d, const Pixel* s, int n)
     for (; i < n; ++i)
         store(d + 4 * i, premultiplied(s[i]));
 }
+CORVANE_SIMD_COPIES(void, premultiplyRow, (float* d, const Pixel* s, int n), (d, s, n))
 
 // unpremultiplied() of n pixels of four floats.
-CORVANE_WIDE_CLONES void unpremultiplyRow(Pixel* d, const float* s, int n)
+CORVANE_SIMD_BODY void unpremultiplyRowBody(Pixel* d, const float* s, int n)
 {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -128,6 +124,7 @@ CORVANE_WIDE_CLONES void unpremultiplyRow(Pixel* d, const float* s, int n)
     for (; i < n; ++i)
         d[i] = unpremultiplied(load(s + 4 * i));
 }
+CORVANE_SIMD_COPIES(void, unpremultiplyRow, (Pixel* d, const float* s, int n), (d, s, n))
 
 // One symmetric group of taps as the convolution applies it: weight times
 // (v[x - dx] + v[x + dx]) on the vertical pair sum v of rows y - dy and y + dy
@@ -200,18 +197,20 @@ template <bool First>
 }
 
 // acc = the sum of all terms over n floats.
-CORVANE_WIDE_CLONES void accumulateRow(float* acc, int n, const RowTerm* t, int count)
+CORVANE_SIMD_BODY void accumulateRowBody(float* acc, int n, const RowTerm* t, int count)
 {
     accumulateBatch<true>(acc, n, t, std::min(count, 4));
     for (int i = 4; i < count; i += 4)
         accumulateBatch<false>(acc, n, t + i, std::min(count - i, 4));
 }
+CORVANE_SIMD_COPIES(void, accumulateRow, (float* acc, int n, const RowTerm* t, int count), (acc, n, t, count))
 
-CORVANE_WIDE_CLONES void addRows(float* __restrict d, const float* a, const float* b, int n)
+CORVANE_SIMD_BODY void addRowsBody(float* __restrict d, const float* a, const float* b, int n)
 {
     for (int i = 0; i < n; ++i)
         d[i] = a[i] + b[i];
 }
+CORVANE_SIMD_COPIES(void, addRows, (float* __restrict d, const float* a, const float* b, int n), (d, a, b, n))
 
 // Columns per tile: a tile's rows, their pair sums and the accumulator stay
 // in the processor's cache however wide the picture is.
