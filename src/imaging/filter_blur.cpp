@@ -9,6 +9,10 @@
 #include "imaging/parallel.h"
 #include "imaging/simd_copies.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -103,7 +107,24 @@ CORVANE_SIMD_BODY void premultiplyRowBody(float* d, const Pixel* s, int n)
     for (; i < n; ++i)
         store(d + 4 * i, premultiplied(s[i]));
 }
-CORVANE_SIMD_COPIES(void, premultiplyRow, (float* d, const Pixel* s, int n), (d, s, n))
+#if defined(CORVANE_HAVE_AVX2_COPIES)
+// Two pixels to a register: the channels converted, the alpha broadcast
+// within each half and replaced by 1 in the alpha lanes.
+CORVANE_TARGET_AVX2 void premultiplyRowAvx2(float* d, const Pixel* s, int n)
+{
+    const __m256 one = _mm256_set1_ps(1.f);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+        const __m256 f = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(b));
+        const __m256 a = _mm256_blend_ps(_mm256_permute_ps(f, 0xFF), one, 0x88);
+        _mm256_storeu_ps(d + 4 * i, _mm256_mul_ps(f, a));
+    }
+    if (i < n)
+        premultiplyRowBody(d + 4 * i, s + i, n - i);
+}
+#endif
+CORVANE_SIMD_AVX2_OR_BODY(void, premultiplyRow, (float* d, const Pixel* s, int n), (d, s, n))
 
 // unpremultiplied() of n pixels of four floats.
 CORVANE_SIMD_BODY void unpremultiplyRowBody(Pixel* d, const float* s, int n)
@@ -124,7 +145,37 @@ CORVANE_SIMD_BODY void unpremultiplyRowBody(Pixel* d, const float* s, int n)
     for (; i < n; ++i)
         d[i] = unpremultiplied(load(s + 4 * i));
 }
-CORVANE_SIMD_COPIES(void, unpremultiplyRow, (Pixel* d, const float* s, int n), (d, s, n))
+#if defined(CORVANE_HAVE_AVX2_COPIES)
+// Eight pixels, two to a register, as the loop above computes them.
+CORVANE_TARGET_AVX2 inline __m256i unpremultiplyTwo(const float* s)
+{
+    const __m256 one = _mm256_set1_ps(1.f);
+    const __m256 v = _mm256_loadu_ps(s);
+    __m256 a = _mm256_permute_ps(v, 0xFF);
+    const __m256 lit = _mm256_cmp_ps(a, _mm256_set1_ps(0.5f), _CMP_GE_OQ);
+    a = _mm256_blend_ps(a, one, 0x88);
+    __m256 q = _mm256_add_ps(_mm256_mul_ps(v, _mm256_div_ps(one, a)), _mm256_set1_ps(0.5f));
+    q = _mm256_min_ps(_mm256_max_ps(q, _mm256_setzero_ps()), _mm256_set1_ps(255.f));
+    return _mm256_and_si256(_mm256_cvttps_epi32(q), _mm256_castps_si256(lit));
+}
+
+CORVANE_TARGET_AVX2 void unpremultiplyRowAvx2(Pixel* d, const float* s, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        // Registers hold pixels (0, 1), (2, 3), ...; the packs interleave
+        // their halves, the permute restores the order.
+        const __m256i p01 = _mm256_packus_epi32(unpremultiplyTwo(s + 4 * i), unpremultiplyTwo(s + 4 * i + 8));
+        const __m256i p23 = _mm256_packus_epi32(unpremultiplyTwo(s + 4 * i + 16), unpremultiplyTwo(s + 4 * i + 24));
+        const __m256i b = _mm256_packus_epi16(p01, p23);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+    }
+    if (i < n)
+        unpremultiplyRowBody(d + i, s + 4 * i, n - i);
+}
+#endif
+CORVANE_SIMD_AVX2_OR_BODY(void, unpremultiplyRow, (Pixel* d, const float* s, int n), (d, s, n))
 
 // One symmetric group of taps as the convolution applies it: weight times
 // (v[x - dx] + v[x + dx]) on the vertical pair sum v of rows y - dy and y + dy

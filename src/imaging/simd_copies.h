@@ -28,7 +28,21 @@
         default: return name##Body Args;                                                                               \
         }                                                                                                              \
     }
+// The same where the compiler widens the loop poorly and a hand-written
+// nameAvx2 (CORVANE_TARGET_AVX2) serves the AVX2 and AVX-512 levels, giving
+// the same bytes as nameBody.
+#define CORVANE_TARGET_AVX2 __attribute__((target("avx2")))
+#define CORVANE_SIMD_AVX2_OR_BODY(Ret, name, Params, Args)                                                             \
+    Ret name Params                                                                                                    \
+    {                                                                                                                  \
+        if (::corvane::simdLevel() >= ::corvane::SimdLevel::Avx2)                                                      \
+            return name##Avx2 Args;                                                                                    \
+        return name##Body Args;                                                                                        \
+    }
+#define CORVANE_HAVE_AVX2_COPIES 1
 #else
 #define CORVANE_SIMD_COPIES(Ret, name, Params, Args)                                                                   \
+    Ret name Params { return name##Body Args; }
+#define CORVANE_SIMD_AVX2_OR_BODY(Ret, name, Params, Args)                                                             \
     Ret name Params { return name##Body Args; }
 #endif
