@@ -198,10 +198,14 @@ void BM_BlurVsVips(benchmark::State& state)
     VipsImage* in = vips_image_new_from_memory(src.image().constBits(), size_t(src.image().sizeInBytes()), kW, kH, 4,
                                                VIPS_FORMAT_UCHAR);
     auto ours = [&] { benchmark::DoNotOptimize(RadialBlur(src, r, style).row(0)); };
+    std::string vipsError;
     auto vips = [&] {
         VipsImage* out = nullptr;
-        if (vips_gaussblur(in, &out, sigma, nullptr) != 0)
+        if (vips_gaussblur(in, &out, sigma, nullptr) != 0) {
+            vipsError = vips_error_buffer();
+            vips_error_clear();
             return;
+        }
         size_t size = 0;
         void* mem = vips_image_write_to_memory(out, &size);
         benchmark::DoNotOptimize(mem);
@@ -217,6 +221,10 @@ void BM_BlurVsVips(benchmark::State& state)
         state.SetIterationTime(result.oursMs / 1e3);
     }
     g_object_unref(in);
+    if (!vipsError.empty()) { // a peer that fails at once is no peer
+        state.SkipWithError(("vips_gaussblur failed: " + vipsError).c_str());
+        return;
+    }
     char sigmaText[32];
     std::snprintf(sigmaText, sizeof sigmaText, "%.2f", sigma);
     bench::report(state, result,
