@@ -9,7 +9,7 @@
 #include "imaging/parallel.h"
 #include "imaging/simd_copies.h"
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -95,6 +95,24 @@ inline v4f load(const float* s)
 CORVANE_SIMD_BODY void premultiplyRowBody(float* d, const Pixel* s, int n)
 {
     int i = 0;
+#if defined(__SSE2__)
+    // One pixel to a register (the compiler's widening of the loop below
+    // falls back to single floats here).
+    const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const __m128 one = _mm_set1_ps(1.f);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = _mm_unpacklo_epi8(b, zero), hi = _mm_unpackhi_epi8(b, zero);
+        const __m128i px[4] = {_mm_unpacklo_epi16(lo, zero), _mm_unpackhi_epi16(lo, zero),
+                               _mm_unpacklo_epi16(hi, zero), _mm_unpackhi_epi16(hi, zero)};
+        for (int k = 0; k < 4; ++k) {
+            const __m128 f = _mm_cvtepi32_ps(px[k]);
+            const __m128 a = _mm_or_ps(_mm_andnot_ps(alphaLane, _mm_shuffle_ps(f, f, 0xFF)), _mm_and_ps(alphaLane, one));
+            _mm_storeu_ps(d + 4 * (i + k), _mm_mul_ps(f, a));
+        }
+    }
+#endif
     for (; i + 4 <= n; i += 4) {
         v16b b;
         std::memcpy(&b, s + i, sizeof b);
@@ -130,6 +148,25 @@ CORVANE_SIMD_AVX2_OR_BODY(void, premultiplyRow, (float* d, const Pixel* s, int n
 CORVANE_SIMD_BODY void unpremultiplyRowBody(Pixel* d, const float* s, int n)
 {
     int i = 0;
+#if defined(__SSE2__)
+    // One pixel to a register, as the loop below computes it.
+    const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const __m128 one = _mm_set1_ps(1.f);
+    for (; i + 4 <= n; i += 4) {
+        __m128i q[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m128 v = _mm_loadu_ps(s + 4 * (i + k));
+            __m128 a = _mm_shuffle_ps(v, v, 0xFF);
+            const __m128 lit = _mm_cmpge_ps(a, _mm_set1_ps(0.5f));
+            a = _mm_or_ps(_mm_andnot_ps(alphaLane, a), _mm_and_ps(alphaLane, one));
+            __m128 f = _mm_add_ps(_mm_mul_ps(v, _mm_div_ps(one, a)), _mm_set1_ps(0.5f));
+            f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.f));
+            q[k] = _mm_and_si128(_mm_cvttps_epi32(f), _mm_castps_si128(lit));
+        }
+        const __m128i b = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), b);
+    }
+#endif
     for (; i + 4 <= n; i += 4) {
         v16f v;
         std::memcpy(&v, s + 4 * i, sizeof v);
