@@ -164,7 +164,8 @@ BENCHMARK(BM_VipsResizeMitchell)->Arg(550)->Arg(6000)->Unit(benchmark::kMillisec
 // with one and a run without compares all cores with all cores. Sides
 // alternate after a warm-up (bench::compare). Radii above 30 time ours alone
 // the same way. "translucent" is the picture at alpha 200, which the blur
-// cannot treat as opaque.
+// cannot treat as opaque. CORVANE_SIMD=avx2 or scalar picks a lower
+// instruction set for our loops (libvips and FFTW choose their own).
 
 // The per-axis standard deviation of a style's mask.
 double maskSigma(BlurStyle style, double radius)
