@@ -164,7 +164,8 @@ BENCHMARK(BM_VipsResizeMitchell)->Arg(550)->Arg(6000)->Unit(benchmark::kMillisec
 // with one and a run without compares all cores with all cores. Sides
 // alternate after a warm-up (bench::compare). Radii above 30 time ours alone
 // the same way. "translucent" is the picture at alpha 200, which the blur
-// cannot treat as opaque.
+// cannot treat as opaque. CORVANE_SIMD=avx2 or scalar picks a lower
+// instruction set for our loops (libvips and FFTW choose their own).
 
 // The per-axis standard deviation of a style's mask.
 double maskSigma(BlurStyle style, double radius)
@@ -198,10 +199,14 @@ void BM_BlurVsVips(benchmark::State& state)
     VipsImage* in = vips_image_new_from_memory(src.image().constBits(), size_t(src.image().sizeInBytes()), kW, kH, 4,
                                                VIPS_FORMAT_UCHAR);
     auto ours = [&] { benchmark::DoNotOptimize(RadialBlur(src, r, style).row(0)); };
+    std::string vipsError;
     auto vips = [&] {
         VipsImage* out = nullptr;
-        if (vips_gaussblur(in, &out, sigma, nullptr) != 0)
+        if (vips_gaussblur(in, &out, sigma, nullptr) != 0) {
+            vipsError = vips_error_buffer();
+            vips_error_clear();
             return;
+        }
         size_t size = 0;
         void* mem = vips_image_write_to_memory(out, &size);
         benchmark::DoNotOptimize(mem);
@@ -217,6 +222,10 @@ void BM_BlurVsVips(benchmark::State& state)
         state.SetIterationTime(result.oursMs / 1e3);
     }
     g_object_unref(in);
+    if (!vipsError.empty()) { // a peer that fails at once is no peer
+        state.SkipWithError(("vips_gaussblur failed: " + vipsError).c_str());
+        return;
+    }
     char sigmaText[32];
     std::snprintf(sigmaText, sizeof sigmaText, "%.2f", sigma);
     bench::report(state, result,

@@ -66,6 +66,7 @@ void BlendOver(Pixel& d, Pixel s, BlendOperation op, int opacity);
 // They use vector instructions where the processor has them, chosen once per
 // run (the environment variable CORVANE_SIMD=scalar|avx2 asks for a lower
 // level, to compare); every level gives the same bytes as the scalar one.
+// The blurs' loops follow the same level (imaging/simd_copies.h).
 enum class SimdLevel { Scalar, Avx2, Avx512 };
 SimdLevel simdLevel();
 // The highest level this processor runs.

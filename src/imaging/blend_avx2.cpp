@@ -9,7 +9,13 @@
 // kernel (4.6 ms): gathers from E and from an 8 KB bucket form of C took
 // 1.6 times as long, the scalar kernel's branch-free blocks eight pixels at
 // a time 1.1 times, and every eight-pixel block classified here (the runs
-// between them handed over) 1.1 times.
+// between them handed over) 1.1 times. E and C computed in single precision
+// (a degree-6 polynomial of the mantissa times a scale per octave read with
+// vpermps; exact for every entry once each octave's scale is nudged by a few
+// units in the last place) took 1.6 times as long: about 190 operations per
+// eight pixels, half of them multiplies. A table of C in buckets of eight
+// with the first q of each value (8.5 KB, so no misses) made the scalar
+// kernel take 1.8 times as long (two dependent loads and a compare).
 #include "imaging/blend_rows.h"
 
 #include <immintrin.h>

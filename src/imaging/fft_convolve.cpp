@@ -12,6 +12,7 @@
 
 #include "imaging/filter_pixels.h"
 #include "imaging/parallel.h"
+#include "imaging/simd_copies.h"
 
 #include <fftw3.h>
 
@@ -43,13 +44,8 @@ constexpr size_t kAlign = 64;
 
 int roundUp(int v, int m) { return (v + m - 1) / m * m; }
 
-// The per-pixel loops work on eight pixels at a time; on x86-64 a second copy
-// for AVX2 is chosen at run time.
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
-#define CORVANE_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define CORVANE_WIDE_CLONES
-#endif
+// The per-pixel loops work on eight pixels at a time, compiled once per
+// instruction-set level (see simd_copies.h).
 
 // Eight-lane vectors never cross a call in this file, so the ABI note about
 // passing them without AVX does not concern us.
@@ -291,13 +287,14 @@ WorkspacePool& workspaces()
 // ---------------------------------------------------------------- passes
 
 // c[2 i] and c[2 i + 1] (a complex value) times k[i], i < n.
-CORVANE_WIDE_CLONES void multiplyColumns(float* c, const float* k, int n)
+CORVANE_SIMD_BODY void multiplyColumnsBody(float* c, const float* k, int n)
 {
     for (int i = 0; i < n; ++i) {
         c[2 * i] *= k[i];
         c[2 * i + 1] *= k[i];
     }
 }
+CORVANE_SIMD_COPIES(void, multiplyColumns, (float* c, const float* k, int n), (c, k, n))
 
 // Column pass over the spectrum of a tile, for the block of kColumnBlock
 // columns from x0: the block is copied out of `spec` into contiguous columns
@@ -406,7 +403,7 @@ std::shared_ptr<const std::vector<float>> cachedMaskSpectrum(const Plans& p, Wor
 
 // Channel ch of n pixels as floats: 0..2 colour premultiplied by alpha, 3
 // alpha.
-CORVANE_WIDE_CLONES void channelRow(float* d, const Pixel* s, int n, int ch)
+CORVANE_SIMD_BODY void channelRowBody(float* d, const Pixel* s, int n, int ch)
 {
     const int shift = 8 * ch;
     int j = 0;
@@ -420,6 +417,7 @@ CORVANE_WIDE_CLONES void channelRow(float* d, const Pixel* s, int n, int ch)
     for (; j < n; ++j)
         d[j] = ch == 3 ? float(s[j].a) : float(reinterpret_cast<const uint8_t*>(s + j)[ch]) * float(s[j].a);
 }
+CORVANE_SIMD_COPIES(void, channelRow, (float* d, const Pixel* s, int n, int ch), (d, s, n, ch))
 
 // Tile row of channel ch: the source pixels x0 .. x0 + n - 1 of row s,
 // clamped to the picture.
@@ -442,7 +440,7 @@ void fillRow(float* d, const Pixel* s, int w, int x0, int n, int ch)
 
 // Alpha bytes of n pixels from the averaged alpha a, colours cleared; inv
 // receives 1 / a, or 0 where the pixel stays transparent.
-CORVANE_WIDE_CLONES void storeAlpha(Pixel* d, float* inv, const float* a, int n)
+CORVANE_SIMD_BODY void storeAlphaBody(Pixel* d, float* inv, const float* a, int n)
 {
     int x = 0;
     for (; x + 8 <= n; x += 8) {
@@ -459,12 +457,13 @@ CORVANE_WIDE_CLONES void storeAlpha(Pixel* d, float* inv, const float* a, int n)
         d[x] = lit ? Pixel(0, 0, 0, uint8_t(std::min(a[x] + 0.5f, 255.f))) : Pixel::transparent();
     }
 }
+CORVANE_SIMD_COPIES(void, storeAlpha, (Pixel* d, float* inv, const float* a, int n), (d, inv, a, n))
 
 // Colour ch (0 blue, 1 green, 2 red) of n pixels from the averaged
 // premultiplied colour c: c * inv, rounded and clamped. With a null inv the
 // pixels are opaque (inv 1 / 255) and blue, the first colour written, also
 // sets their alpha.
-CORVANE_WIDE_CLONES void storeColour(Pixel* d, const float* c, const float* inv, int n, int ch)
+CORVANE_SIMD_BODY void storeColourBody(Pixel* d, const float* c, const float* inv, int n, int ch)
 {
     const int shift = 8 * ch;
     int x = 0;
@@ -484,8 +483,9 @@ CORVANE_WIDE_CLONES void storeColour(Pixel* d, const float* c, const float* inv,
         bytes[ch] = uint8_t(std::clamp(c[x] * k + 0.5f, 0.f, 255.f));
     }
 }
+CORVANE_SIMD_COPIES(void, storeColour, (Pixel* d, const float* c, const float* inv, int n, int ch), (d, c, inv, n, ch))
 
-CORVANE_WIDE_CLONES bool opaqueRegion(const Bitmap& src, int x0, int y0, int x1, int y1)
+CORVANE_SIMD_BODY bool opaqueRegionBody(const Bitmap& src, int x0, int y0, int x1, int y1)
 {
     for (int y = y0; y < y1; ++y) {
         const uint32_t* s = reinterpret_cast<const uint32_t*>(src.row(y));
@@ -497,6 +497,7 @@ CORVANE_WIDE_CLONES bool opaqueRegion(const Bitmap& src, int x0, int y0, int x1,
     }
     return true;
 }
+CORVANE_SIMD_COPIES(bool, opaqueRegion, (const Bitmap& src, int x0, int y0, int x1, int y1), (src, x0, y0, x1, y1))
 
 void convolveTile(const Bitmap& src, Bitmap& dst, const Plans& p, Workspace& ws, const Tiling& t, int R,
                   const float* k, int tileX, int tileY)
@@ -545,15 +546,16 @@ void convolveTile(const Bitmap& src, Bitmap& dst, const Plans& p, Workspace& ws,
 } // namespace
 
 // n levels as floats.
-CORVANE_WIDE_CLONES void levelsRow(float* d, const uint8_t* s, int n)
+CORVANE_SIMD_BODY void levelsRowBody(float* d, const uint8_t* s, int n)
 {
     for (int i = 0; i < n; ++i)
         d[i] = s[i];
 }
+CORVANE_SIMD_COPIES(void, levelsRow, (float* d, const uint8_t* s, int n), (d, s, n))
 
 // n averaged levels rounded and clamped to 0..255, as storeAlpha rounds
 // alpha: below 0.5 a level stays 0.
-CORVANE_WIDE_CLONES void storeLevels(uint8_t* d, const float* v, int n)
+CORVANE_SIMD_BODY void storeLevelsBody(uint8_t* d, const float* v, int n)
 {
     for (int i = 0; i < n; ++i) {
         float q = v[i] + 0.5f;
@@ -562,6 +564,7 @@ CORVANE_WIDE_CLONES void storeLevels(uint8_t* d, const float* v, int n)
         d[i] = uint8_t(q);
     }
 }
+CORVANE_SIMD_COPIES(void, storeLevels, (uint8_t* d, const float* v, int n), (d, v, n))
 
 namespace {
 

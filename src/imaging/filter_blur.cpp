@@ -7,6 +7,11 @@
 
 #include "imaging/filter_pixels.h"
 #include "imaging/parallel.h"
+#include "imaging/simd_copies.h"
+
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -69,14 +74,8 @@ SquareMask makeMask(BlurStyle style, double rho)
 }
 
 // The inner loops run on plain float rows (four channels per pixel) so that
-// the compiler can widen them; on x86-64 copies for AVX-512 and AVX2 are
-// chosen at run time. No copy fuses multiplies with adds, so all give the
-// same bits.
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
-#define CORVANE_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define CORVANE_WIDE_CLONES
-#endif
+// the compiler can widen them, once per instruction-set level (see
+// simd_copies.h).
 
 // Four pixels of four channels.
 #pragma GCC diagnostic ignored "-Wpsabi" // the wide vectors never leave this file's helpers
@@ -93,9 +92,27 @@ inline v4f load(const float* s)
 }
 
 // premultiplied() of n pixels into d, four floats each.
-CORVANE_WIDE_CLONES void premultiplyRow(float* d, const Pixel* s, int n)
+CORVANE_SIMD_BODY void premultiplyRowBody(float* d, const Pixel* s, int n)
 {
     int i = 0;
+#if defined(__SSE2__)
+    // One pixel to a register (the compiler's widening of the loop below
+    // falls back to single floats here).
+    const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const __m128 one = _mm_set1_ps(1.f);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = _mm_unpacklo_epi8(b, zero), hi = _mm_unpackhi_epi8(b, zero);
+        const __m128i px[4] = {_mm_unpacklo_epi16(lo, zero), _mm_unpackhi_epi16(lo, zero),
+                               _mm_unpacklo_epi16(hi, zero), _mm_unpackhi_epi16(hi, zero)};
+        for (int k = 0; k < 4; ++k) {
+            const __m128 f = _mm_cvtepi32_ps(px[k]);
+            const __m128 a = _mm_or_ps(_mm_andnot_ps(alphaLane, _mm_shuffle_ps(f, f, 0xFF)), _mm_and_ps(alphaLane, one));
+            _mm_storeu_ps(d + 4 * (i + k), _mm_mul_ps(f, a));
+        }
+    }
+#endif
     for (; i + 4 <= n; i += 4) {
         v16b b;
         std::memcpy(&b, s + i, sizeof b);
@@ -108,11 +125,48 @@ CORVANE_WIDE_CLONES void premultiplyRow(float* d, const Pixel* s, int n)
     for (; i < n; ++i)
         store(d + 4 * i, premultiplied(s[i]));
 }
+#if defined(CORVANE_HAVE_AVX2_COPIES)
+// Two pixels to a register: the channels converted, the alpha broadcast
+// within each half and replaced by 1 in the alpha lanes.
+CORVANE_TARGET_AVX2 void premultiplyRowAvx2(float* d, const Pixel* s, int n)
+{
+    const __m256 one = _mm256_set1_ps(1.f);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+        const __m256 f = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(b));
+        const __m256 a = _mm256_blend_ps(_mm256_permute_ps(f, 0xFF), one, 0x88);
+        _mm256_storeu_ps(d + 4 * i, _mm256_mul_ps(f, a));
+    }
+    if (i < n)
+        premultiplyRowBody(d + 4 * i, s + i, n - i);
+}
+#endif
+CORVANE_SIMD_AVX2_OR_BODY(void, premultiplyRow, (float* d, const Pixel* s, int n), (d, s, n))
 
 // unpremultiplied() of n pixels of four floats.
-CORVANE_WIDE_CLONES void unpremultiplyRow(Pixel* d, const float* s, int n)
+CORVANE_SIMD_BODY void unpremultiplyRowBody(Pixel* d, const float* s, int n)
 {
     int i = 0;
+#if defined(__SSE2__)
+    // One pixel to a register, as the loop below computes it.
+    const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const __m128 one = _mm_set1_ps(1.f);
+    for (; i + 4 <= n; i += 4) {
+        __m128i q[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m128 v = _mm_loadu_ps(s + 4 * (i + k));
+            __m128 a = _mm_shuffle_ps(v, v, 0xFF);
+            const __m128 lit = _mm_cmpge_ps(a, _mm_set1_ps(0.5f));
+            a = _mm_or_ps(_mm_andnot_ps(alphaLane, a), _mm_and_ps(alphaLane, one));
+            __m128 f = _mm_add_ps(_mm_mul_ps(v, _mm_div_ps(one, a)), _mm_set1_ps(0.5f));
+            f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.f));
+            q[k] = _mm_and_si128(_mm_cvttps_epi32(f), _mm_castps_si128(lit));
+        }
+        const __m128i b = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), b);
+    }
+#endif
     for (; i + 4 <= n; i += 4) {
         v16f v;
         std::memcpy(&v, s + 4 * i, sizeof v);
@@ -128,6 +182,37 @@ CORVANE_WIDE_CLONES void unpremultiplyRow(Pixel* d, const float* s, int n)
     for (; i < n; ++i)
         d[i] = unpremultiplied(load(s + 4 * i));
 }
+#if defined(CORVANE_HAVE_AVX2_COPIES)
+// Eight pixels, two to a register, as the loop above computes them.
+CORVANE_TARGET_AVX2 inline __m256i unpremultiplyTwo(const float* s)
+{
+    const __m256 one = _mm256_set1_ps(1.f);
+    const __m256 v = _mm256_loadu_ps(s);
+    __m256 a = _mm256_permute_ps(v, 0xFF);
+    const __m256 lit = _mm256_cmp_ps(a, _mm256_set1_ps(0.5f), _CMP_GE_OQ);
+    a = _mm256_blend_ps(a, one, 0x88);
+    __m256 q = _mm256_add_ps(_mm256_mul_ps(v, _mm256_div_ps(one, a)), _mm256_set1_ps(0.5f));
+    q = _mm256_min_ps(_mm256_max_ps(q, _mm256_setzero_ps()), _mm256_set1_ps(255.f));
+    return _mm256_and_si256(_mm256_cvttps_epi32(q), _mm256_castps_si256(lit));
+}
+
+CORVANE_TARGET_AVX2 void unpremultiplyRowAvx2(Pixel* d, const float* s, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        // Registers hold pixels (0, 1), (2, 3), ...; the packs interleave
+        // their halves, the permute restores the order.
+        const __m256i p01 = _mm256_packus_epi32(unpremultiplyTwo(s + 4 * i), unpremultiplyTwo(s + 4 * i + 8));
+        const __m256i p23 = _mm256_packus_epi32(unpremultiplyTwo(s + 4 * i + 16), unpremultiplyTwo(s + 4 * i + 24));
+        const __m256i b = _mm256_packus_epi16(p01, p23);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+    }
+    if (i < n)
+        unpremultiplyRowBody(d + i, s + 4 * i, n - i);
+}
+#endif
+CORVANE_SIMD_AVX2_OR_BODY(void, unpremultiplyRow, (Pixel* d, const float* s, int n), (d, s, n))
 
 // One symmetric group of taps as the convolution applies it: weight times
 // (v[x - dx] + v[x + dx]) on the vertical pair sum v of rows y - dy and y + dy
@@ -200,18 +285,20 @@ template <bool First>
 }
 
 // acc = the sum of all terms over n floats.
-CORVANE_WIDE_CLONES void accumulateRow(float* acc, int n, const RowTerm* t, int count)
+CORVANE_SIMD_BODY void accumulateRowBody(float* acc, int n, const RowTerm* t, int count)
 {
     accumulateBatch<true>(acc, n, t, std::min(count, 4));
     for (int i = 4; i < count; i += 4)
         accumulateBatch<false>(acc, n, t + i, std::min(count - i, 4));
 }
+CORVANE_SIMD_COPIES(void, accumulateRow, (float* acc, int n, const RowTerm* t, int count), (acc, n, t, count))
 
-CORVANE_WIDE_CLONES void addRows(float* __restrict d, const float* a, const float* b, int n)
+CORVANE_SIMD_BODY void addRowsBody(float* __restrict d, const float* a, const float* b, int n)
 {
     for (int i = 0; i < n; ++i)
         d[i] = a[i] + b[i];
 }
+CORVANE_SIMD_COPIES(void, addRows, (float* __restrict d, const float* a, const float* b, int n), (d, a, b, n))
 
 // Columns per tile: a tile's rows, their pair sums and the accumulator stay
 // in the processor's cache however wide the picture is.

@@ -1,3 +1,4 @@
+#include "imaging/blend.h"
 #include "imaging/filter_blur.h"
 #include "imaging/filters.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <string>
 
 using namespace corvane;
@@ -197,6 +199,47 @@ TEST(Filters, BlurStylesFollowTheirMasksAtEveryRadius)
         }
     const std::vector<Exact> smooth = exactBlur(photo, 2, styleWeight(BlurStyle::Precise, 3));
     EXPECT_EQ(offBound(Smooth(photo), smooth), "");
+}
+
+TEST(Filters, BlurGivesTheSameBytesOnEveryInstructionSet)
+{
+    // Direct and transform convolutions and the levels blur at every level
+    // this processor runs, against the scalar level; widths that leave
+    // partial vector blocks.
+    Bitmap photo = test::photoLike(77, 41, 8, 190);
+    for (int i = 0; i < 77; i += 5)
+        photo.setPixel(i, i % 41, Pixel::transparent());
+    const Bitmap opaque = test::photoLike(53, 29, 9);
+    QImage plane(61, 37, QImage::Format_Alpha8);
+    for (int y = 0; y < plane.height(); ++y)
+        for (int x = 0; x < plane.width(); ++x)
+            plane.scanLine(y)[x] = uchar((x * 7 + y * 13) % 256);
+    auto blurs = [&] {
+        std::vector<QImage> out;
+        for (int s = 0; s < kBlurStyleCount; ++s)
+            for (int r : {3, 40})
+                for (const Bitmap* pic : {static_cast<const Bitmap*>(&photo), &opaque}) {
+                    const detail::SquareMask mask = detail::blurMask(BlurStyle(s), r);
+                    out.push_back(detail::directConvolve(*pic, mask).image());
+                    out.push_back(detail::fftConvolve(*pic, mask).image());
+                }
+        for (int r : {2, 25})
+            out.push_back(BlurLevels(plane, QRect(-5, -5, 71, 47), r, BlurStyle::Normal));
+        return out;
+    };
+    const SimdLevel saved = simdLevel();
+    ASSERT_EQ(setSimdLevel(SimdLevel::Scalar), SimdLevel::Scalar);
+    const std::vector<QImage> want = blurs();
+    for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512}) {
+        if (setSimdLevel(level) != level) {
+            std::cout << "[ SKIPPED  ] " << simdLevelName(level) << " blur: not on this processor\n";
+            continue;
+        }
+        const std::vector<QImage> got = blurs();
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_TRUE(got[i] == want[i]) << simdLevelName(level) << " blur " << i;
+    }
+    setSimdLevel(saved);
 }
 
 TEST(Filters, BlurLevelsCountNothingOutsideThePlane)
