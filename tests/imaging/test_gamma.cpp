@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace corvane;
 
 TEST(Gamma, SpotValuesOfBothTables)
@@ -25,4 +28,15 @@ TEST(Gamma, TablesAreMonotoneAndRoundTrip)
     for (int j = 1; j < 65536; ++j)
         ASSERT_LE(g.C[j - 1], g.C[j]);
     EXPECT_EQ(&gamma(), &g); // built once
+}
+
+// The tables are built from their steps; every entry is as its formula gives.
+TEST(Gamma, EveryEntryFollowsTheFormula)
+{
+    const GammaTables& g = gamma();
+    const double f = double(float(65535.0 / std::pow(255.0, 1.7)));
+    for (int i = 2; i < 256; ++i)
+        ASSERT_EQ(g.E[i], uint16_t(std::nearbyint(std::pow(double(i), 1.7) * f))) << i;
+    for (int j = 2; j < 65536; ++j)
+        ASSERT_EQ(g.C[j], uint8_t(std::min(255.0, std::nearbyint(std::pow(double(j) / f, 1.0 / 1.7))))) << j;
 }
