@@ -112,7 +112,7 @@ const ScaledPreview::Copy& ScaledPreview::copyOf(const Bitmap& picture)
     return m_copies.emplace(key, std::move(c)).first->second;
 }
 
-void ScaledPreview::sync(const LayeredBitmap& stack, LayeredBitmap& mirror, QSize surface)
+void ScaledPreview::sync(const LayeredBitmap& stack, LayeredBitmap& mirror, QSize surface, QPoint origin)
 {
     const int n = stack.layerCount();
     if (mirror.size() != surface || mirror.layerCount() != n) {
@@ -137,7 +137,7 @@ void ScaledPreview::sync(const LayeredBitmap& stack, LayeredBitmap& mirror, QSiz
         const Copy& c = copyOf(stack.layerBitmap(i));
         if (mirror.layerBitmap(i).image().cacheKey() != c.picture.image().cacheKey())
             mirror.replaceBitmap(i, c.picture);
-        const QPoint at = stack.layerOffset(i) + c.origin;
+        const QPoint at = origin + stack.layerOffset(i) + c.origin;
         mirror.setLayerOffset(i, QPoint(scaled(at.x()), scaled(at.y())));
     }
 }
@@ -146,8 +146,10 @@ void ScaledPreview::syncAll(const Document& document, const LayeredBitmap* textO
 {
     sync(document.DocumentLayers, m_layers, surface);
     sync(document.overlay(), m_overlay, surface);
+    // The designer's stack lies on its canvas, which is the header on the
+    // newer pages.
     if (textOverlay)
-        sync(*textOverlay, m_text, surface);
+        sync(*textOverlay, m_text, surface, textCanvas(document.layout()).topLeft());
     else if (m_text.layerCount() > 0)
         m_text = LayeredBitmap();
 }

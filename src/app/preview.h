@@ -85,7 +85,7 @@ private:
     const Copy& copyOf(const Bitmap& picture);
     int scaled(int v) const;
     // Brings `mirror` (of the surface's size) in step with `stack`.
-    void sync(const LayeredBitmap& stack, LayeredBitmap& mirror, QSize surface);
+    void sync(const LayeredBitmap& stack, LayeredBitmap& mirror, QSize surface, QPoint origin = {});
     void syncAll(const Document& document, const LayeredBitmap* textOverlay, QSize surface);
 
     double m_scale;

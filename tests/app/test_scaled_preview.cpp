@@ -114,3 +114,32 @@ TEST(ScaledPreview, CopiesFollowThePictures)
         EXPECT_EQ(preview.copyCount(), copies + (d.entry(4).checked ? 1 : 0));
     }
 }
+
+// The text designer's overlay shows at every scale where its layer will show:
+// its stack lies on the designer's canvas (the header on the newer pages).
+TEST(ScaledPreview, TextOverlayShowsWhereItsLayerWill)
+{
+    for (const ProfileLayout* layout : profileLayouts()) {
+        SCOPED_TRACE(layout->displayName().toStdString());
+        const QRect canvas = textCanvas(*layout);
+        // Words well inside the header window, clear of the avatar.
+        const QRect header = layout->headerWindow.translated(-canvas.topLeft());
+        Bitmap words(canvas.width(), canvas.height());
+        const QRect block(header.center() + QPoint(header.width() / 8, -header.height() / 6),
+                          QSize(header.width() / 5, header.height() / 5));
+        for (int y = block.top(); y <= block.bottom(); ++y)
+            for (int x = block.left(); x <= block.right(); ++x)
+                words.setPixel(x, y, Pixel(250, 240, 20, 220));
+        Document d(*layout);
+        d.setCover(photoLike(layout->coverSize.width(), layout->coverSize.height(), 7));
+        LayeredBitmap overlay(canvas.width(), canvas.height());
+        overlay.addLayer(words);
+        Document committed(*layout);
+        committed.setCover(photoLike(layout->coverSize.width(), layout->coverSize.height(), 7));
+        committed.addLayer(words, canvas.topLeft(), 255, "text", "text", TextLayer);
+        for (double scale : {0.25, 0.5}) {
+            SCOPED_TRACE(scale);
+            EXPECT_EQ(composeScaledPreview(d, scale, &overlay), composeScaledPreview(committed, scale));
+        }
+    }
+}
