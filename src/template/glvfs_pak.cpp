@@ -1,6 +1,7 @@
 #include "template/glvfs_pak.h"
 #include "template/member_names.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -137,12 +138,67 @@ int TemplatePackage::indexOf(QByteArrayView name) const
     return -1;
 }
 
+struct TemplatePackage::LeftFile {
+    QString path;
+    qint64 size = 0;
+    QDateTime modified;
+};
+
 QByteArrayView TemplatePackage::memberView(int index) const
 {
     const Member& m = m_members.at(size_t(index));
     if (m.source < 0)
         return QByteArrayView(m.own);
+    if (m_left)
+        throw TemplateError(QStringLiteral("%1 - The member %2 is not in memory")
+                                .arg(m_left->path, shownName(m_entries[size_t(index)].name)));
     return QByteArrayView(m_file.constData() + m.source, m_entries[size_t(index)].length);
+}
+
+QByteArray TemplatePackage::bytesOf(int index) const
+{
+    const Member& m = m_members.at(size_t(index));
+    if (m.source < 0)
+        return m.own;
+    const qint32 length = m_entries[size_t(index)].length;
+    if (!m_left)
+        return QByteArray::fromRawData(m_file.constData() + m.source, length);
+    // The file as it was read: same size and time, so the directory checked
+    // then still says where the member lies.
+    QFile file(m_left->path);
+    const auto changed = [&] {
+        return TemplateError(QStringLiteral("%1 - The file has changed since it was read").arg(m_left->path));
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        throw TemplateError(QStringLiteral("%1 - The file cannot be opened: %2").arg(m_left->path, file.errorString()));
+    if (file.size() != m_left->size || file.fileTime(QFileDevice::FileModificationTime) != m_left->modified ||
+        m.source + length > file.size())
+        throw changed();
+    QByteArray out;
+    if (!file.seek(m.source))
+        throw changed();
+    out = file.read(length);
+    if (out.size() != length)
+        throw changed();
+    return out;
+}
+
+QByteArray TemplatePackage::memberAt(int index) const
+{
+    QByteArray bytes = bytesOf(index);
+    bytes.detach(); // a copy, not a view of the package
+    return bytes;
+}
+
+void TemplatePackage::leaveInFile(const QString& path)
+{
+    if (m_left || m_file.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() != m_file.size())
+        return; // not the file the bytes came from: they stay
+    m_left = std::make_shared<const LeftFile>(LeftFile{path, info.size(), info.lastModified()});
+    m_file = QByteArray();
 }
 
 std::optional<QByteArray> TemplatePackage::member(QByteArrayView name) const
@@ -150,7 +206,11 @@ std::optional<QByteArray> TemplatePackage::member(QByteArrayView name) const
     const int i = indexOf(name);
     if (i < 0)
         return std::nullopt;
-    return memberAt(i);
+    try {
+        return memberAt(i);
+    } catch (const TemplateError&) {
+        return std::nullopt;
+    }
 }
 
 QByteArray TemplatePackage::storedName(QByteArrayView name)
@@ -224,7 +284,7 @@ QByteArray TemplatePackage::toBytes() const
     out.reserve(qsizetype(size()));
     out += headerBytes(qint32(m_dataEnd), qint32(m_entries.size() * kEntrySize));
     for (size_t i = 0; i < m_entries.size(); ++i)
-        out += memberView(int(i));
+        out += bytesOf(int(i));
     out += directoryBytes(m_entries);
     return out;
 }
@@ -260,7 +320,7 @@ void TemplatePackage::save(const QString& path, const Progress& progress) const
     };
     put(headerBytes(qint32(m_dataEnd), qint32(m_entries.size() * kEntrySize)));
     for (size_t i = 0; i < m_entries.size(); ++i)
-        put(memberView(int(i)));
+        put(bytesOf(int(i)));
     put(directoryBytes(m_entries));
     if (!file.commit())
         throw TemplateError(QStringLiteral("%1 - The file cannot be written: %2").arg(path, file.errorString()));
