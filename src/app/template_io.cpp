@@ -527,6 +527,7 @@ void SaveTemplate(Document& document, const QString& fileName, const Progress& p
 
     document.TextSettingsTree = std::move(t.textSettings);
     document.LayersInfoTree = std::move(t.layersInfo);
+    t.package.leaveInFile(fileName);
     document.Package.SetCurrent(fileName, std::move(t.package));
     document.DocumentTitle = QFileInfo(fileName).fileName();
     document.Caption = templateCaption(document.DocumentTitle);

@@ -192,11 +192,20 @@ QByteArray TemplatePackage::memberAt(int index) const
 
 void TemplatePackage::leaveInFile(const QString& path)
 {
-    if (m_left || m_file.isEmpty())
+    if (m_left)
         return;
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() != m_file.size())
+    if (m_file.isEmpty()) {
+        // Made in memory and just saved there: every member lies where the
+        // directory says.
+        const bool allOwn = std::all_of(m_members.begin(), m_members.end(), [](const Member& m) { return m.source < 0; });
+        if (!allOwn || !m_canonical || m_members.empty() || !info.isFile() || info.size() != size())
+            return;
+        for (size_t i = 0; i < m_members.size(); ++i)
+            m_members[i] = Member{{}, m_entries[i].offset};
+    } else if (!info.isFile() || info.size() != m_file.size()) {
         return; // not the file the bytes came from: they stay
+    }
     m_left = std::make_shared<const LeftFile>(LeftFile{path, info.size(), info.lastModified()});
     m_file = QByteArray();
 }

@@ -101,11 +101,12 @@ public:
     void save(const QString& path, const Progress& progress = {}) const;
     static constexpr qint64 kSavePiece = qint64(1) << 20;
 
-    // Lets go of the bytes the package was read from `path`, keeping its
-    // directory: the members read from it are read again from the file when
-    // asked for, as long as the file keeps its size and modification time
-    // (a package read once should not hold a large template's bytes for as
-    // long as it is current). Members added in memory stay in memory.
+    // Lets go of the bytes the package was read from `path` (or, for one made
+    // in memory, has just been saved to), keeping its directory: the members
+    // are read again from the file when asked for, as long as the file keeps
+    // its size and modification time (a package should not hold a large
+    // template's bytes for as long as it is current). Members added to a
+    // package read from a file stay in memory.
     void leaveInFile(const QString& path);
     bool isLeftInFile() const { return m_left != nullptr; }
 

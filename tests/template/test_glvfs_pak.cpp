@@ -227,6 +227,10 @@ TEST(TemplatePackage, MembersLeftInTheFileAreReadAgainOnlyWhileItIsUnchanged)
     made.addMember(QByteArrayView("b"), QByteArray("de"));
     made.save(path);
     const QByteArray bytes = readFile(path);
+    made.leaveInFile(path); // made in memory, just saved
+    ASSERT_TRUE(made.isLeftInFile());
+    EXPECT_EQ(made.member(QByteArrayView("a")), QByteArray("abc"));
+    EXPECT_EQ(made.toBytes(), bytes);
 
     TemplatePackage p = TemplatePackage::load(path);
     p.leaveInFile(path);
