@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <mutex>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -138,10 +140,16 @@ int TemplatePackage::indexOf(QByteArrayView name) const
     return -1;
 }
 
+// The file a package was read from, kept open: a save that replaces it (a
+// new file renamed over the old name) leaves the old contents readable
+// through this handle, so a package still held by the history keeps its
+// members. Reads are serialised: the handle's position is shared.
 struct TemplatePackage::LeftFile {
     QString path;
     qint64 size = 0;
     QDateTime modified;
+    mutable QFile file;
+    mutable std::mutex lock;
 };
 
 QByteArrayView TemplatePackage::memberView(int index) const
@@ -165,12 +173,12 @@ QByteArray TemplatePackage::bytesOf(int index) const
         return QByteArray::fromRawData(m_file.constData() + m.source, length);
     // The file as it was read: same size and time, so the directory checked
     // then still says where the member lies.
-    QFile file(m_left->path);
+    const std::lock_guard guard(m_left->lock);
+    QFile& file = m_left->file;
     const auto changed = [&] {
         return TemplateError(QStringLiteral("%1 - The file has changed since it was read").arg(m_left->path));
     };
-    if (!file.open(QIODevice::ReadOnly))
-        throw TemplateError(QStringLiteral("%1 - The file cannot be opened: %2").arg(m_left->path, file.errorString()));
+    // Written over in place by another program: the size or time differs.
     if (file.size() != m_left->size || file.fileTime(QFileDevice::FileModificationTime) != m_left->modified ||
         m.source + length > file.size())
         throw changed();
@@ -201,12 +209,23 @@ void TemplatePackage::leaveInFile(const QString& path)
         const bool allOwn = std::all_of(m_members.begin(), m_members.end(), [](const Member& m) { return m.source < 0; });
         if (!allOwn || !m_canonical || m_members.empty() || !info.isFile() || info.size() != size())
             return;
-        for (size_t i = 0; i < m_members.size(); ++i)
-            m_members[i] = Member{{}, m_entries[i].offset};
     } else if (!info.isFile() || info.size() != m_file.size()) {
         return; // not the file the bytes came from: they stay
     }
-    m_left = std::make_shared<const LeftFile>(LeftFile{path, info.size(), info.lastModified()});
+    auto left = std::make_shared<LeftFile>();
+    left->path = path;
+    left->file.setFileName(path);
+    if (!left->file.open(QIODevice::ReadOnly))
+        return; // the bytes stay
+    left->size = left->file.size();
+    left->modified = left->file.fileTime(QFileDevice::FileModificationTime);
+    if (left->size != info.size())
+        return;
+    if (m_file.isEmpty()) {
+        for (size_t i = 0; i < m_members.size(); ++i)
+            m_members[i] = Member{{}, m_entries[i].offset};
+    }
+    m_left = std::move(left);
     m_file = QByteArray();
 }
 

@@ -103,10 +103,11 @@ public:
 
     // Lets go of the bytes the package was read from `path` (or, for one made
     // in memory, has just been saved to), keeping its directory: the members
-    // are read again from the file when asked for, as long as the file keeps
-    // its size and modification time (a package should not hold a large
-    // template's bytes for as long as it is current). Members added to a
-    // package read from a file stay in memory.
+    // are read again from the file, kept open, when asked for, as long as it
+    // keeps its size and modification time (a package should not hold a large
+    // template's bytes for as long as it is current). A save that renames a
+    // new file over the name leaves the old contents readable through the
+    // open file. Members added to a package read from a file stay in memory.
     void leaveInFile(const QString& path);
     bool isLeftInFile() const { return m_left != nullptr; }
 

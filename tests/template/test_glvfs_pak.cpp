@@ -260,3 +260,26 @@ TEST(TemplatePackage, MembersLeftInTheFileAreReadAgainOnlyWhileItIsUnchanged)
         writeFile(path, bytes);
     }
 }
+
+TEST(TemplatePackage, MembersLeftInAFileSurviveASaveThatReplacesIt)
+{
+    // The history may still hold the package a template was opened as when
+    // the user saves over that template: its members must stay readable.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.cvt");
+    TemplatePackage first;
+    first.addMember(QByteArrayView("Cover.png"), QByteArray("old cover"));
+    first.save(path);
+    TemplatePackage opened = TemplatePackage::load(path);
+    opened.leaveInFile(path);
+    ASSERT_TRUE(opened.isLeftInFile());
+
+    TemplatePackage second;
+    second.addMember(QByteArrayView("Cover.png"), QByteArray("a new, longer cover"));
+    second.save(path);
+    EXPECT_EQ(TemplatePackage::load(path).member(QByteArrayView("Cover.png")), QByteArray("a new, longer cover"));
+    EXPECT_EQ(opened.member(QByteArrayView("Cover.png")), QByteArray("old cover"));
+    // And it can itself be saved over the same name again.
+    opened.save(path);
+    EXPECT_EQ(TemplatePackage::load(path).member(QByteArrayView("Cover.png")), QByteArray("old cover"));
+}
