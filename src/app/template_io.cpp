@@ -527,6 +527,7 @@ void SaveTemplate(Document& document, const QString& fileName, const Progress& p
 
     document.TextSettingsTree = std::move(t.textSettings);
     document.LayersInfoTree = std::move(t.layersInfo);
+    t.package.leaveInFile(fileName);
     document.Package.SetCurrent(fileName, std::move(t.package));
     document.DocumentTitle = QFileInfo(fileName).fileName();
     document.Caption = templateCaption(document.DocumentTitle);
@@ -649,6 +650,9 @@ TemplateOpened openPackage(Document& document, TemplatePackage package, const QS
     const QString title = QFileInfo(fileName).fileName();
     const QString bottomMember =
         layers.empty() ? QString() : QString::fromUtf8(package.entry(layers.front().member).name);
+    // Read again from the file when needed (cover commands), instead of
+    // holding a large template's bytes beside its pictures.
+    package.leaveInFile(fileName);
     document.Package.SetCurrent(fileName, std::move(package));
     document.removeAllLayers();
     document.setLayout(*layout);

@@ -401,6 +401,17 @@ size_t makeJoinable(uint8_t* s, size_t length, Inflater& inflater)
     return length + tailLength;
 }
 
+// Appends n bytes to `out`. Growing by resize lets the allocator move a large
+// array's pages rather than copy them (append copies the whole array each
+// time it outgrows its room, which for a large picture's bytes means twice
+// their memory for a moment).
+void appendBytes(QByteArray& out, const void* bytes, size_t n)
+{
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(n));
+    std::memcpy(out.data() + at, bytes, n);
+}
+
 // The picture filtered and compressed a few pieces at a time, on the worker
 // threads, after the head in the output.
 QByteArray encodeInBands(const Bitmap& bitmap, bool opaque, size_t stride, const PngWriteOptions& options)
@@ -433,7 +444,7 @@ QByteArray encodeInBands(const Bitmap& bitmap, bool opaque, size_t stride, const
     QByteArray out(qsizetype(kHead), Qt::Uninitialized);
     putHead(reinterpret_cast<uint8_t*>(out.data()), w, h, opaque);
     const qsizetype idat = out.size();
-    out.append("\0\0\0\0IDAT\x78\x01", 10); // the length is set at the end; zlib header: deflate, fastest
+    appendBytes(out, "\0\0\0\0IDAT\x78\x01", 10); // the length is set at the end; zlib header: deflate, fastest
     uLong check = 1;
 
     const auto rowsOf = [&](int piece) {
@@ -468,7 +479,7 @@ QByteArray encodeInBands(const Bitmap& bitmap, bool opaque, size_t stride, const
         for (int i = 0; i < count; ++i) {
             Lane& lane = lanes[size_t(i)];
             const auto [top, bottom] = rowsOf(first + i);
-            out.append(reinterpret_cast<const char*>(lane.packed.data()), qsizetype(lane.length));
+            appendBytes(out, lane.packed.data(), lane.length);
             check = adler32_combine(check, lane.check, z_off_t(size_t(bottom - top) * stride));
         }
         if (y1 < h)
@@ -476,7 +487,7 @@ QByteArray encodeInBands(const Bitmap& bitmap, bool opaque, size_t stride, const
     }
     uint8_t trailer[4];
     putBe32(trailer, uint32_t(check));
-    out.append(reinterpret_cast<const char*>(trailer), 4);
+    appendBytes(out, trailer, 4);
 
     const size_t length = size_t(out.size() - idat - 8);
     if (length > kMaxChunkLength)
@@ -487,7 +498,7 @@ QByteArray encodeInBands(const Bitmap& bitmap, bool opaque, size_t stride, const
     putBe32(end, chunkCrc(u + idat + 4, 4 + length));
     uint8_t* p = end + 4;
     putChunk(p, "IEND", nullptr, 0);
-    out.append(reinterpret_cast<const char*>(end), qsizetype(sizeof end));
+    appendBytes(out, end, sizeof end);
     out.squeeze();
     return out;
 }

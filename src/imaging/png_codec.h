@@ -26,7 +26,7 @@ namespace corvane {
 // compressed a few bands of rows at a time, on the shared worker threads, so
 // that the memory they need beside the picture is their compressed bytes and
 // a few megabytes. The image data is then one zlib stream made of pieces
-// compressed side by side, each with the bytes before it as its dictionary.
+// compressed side by side, each on its own (no shared dictionary).
 //
 // `filter` other than Adaptive puts every row through that one PNG filter.
 enum class PngFilter { None, Sub, Up, Average, Paeth, Adaptive };

@@ -1,9 +1,12 @@
 #include "template/glvfs_pak.h"
 #include "template/member_names.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <mutex>
 
 #include <algorithm>
 #include <cstring>
@@ -137,12 +140,93 @@ int TemplatePackage::indexOf(QByteArrayView name) const
     return -1;
 }
 
+// The file a package was read from, kept open: a save that replaces it (a
+// new file renamed over the old name) leaves the old contents readable
+// through this handle, so a package still held by the history keeps its
+// members. Reads are serialised: the handle's position is shared.
+struct TemplatePackage::LeftFile {
+    QString path;
+    qint64 size = 0;
+    QDateTime modified;
+    mutable QFile file;
+    mutable std::mutex lock;
+};
+
 QByteArrayView TemplatePackage::memberView(int index) const
 {
     const Member& m = m_members.at(size_t(index));
     if (m.source < 0)
         return QByteArrayView(m.own);
+    if (m_left)
+        throw TemplateError(QStringLiteral("%1 - The member %2 is not in memory")
+                                .arg(m_left->path, shownName(m_entries[size_t(index)].name)));
     return QByteArrayView(m_file.constData() + m.source, m_entries[size_t(index)].length);
+}
+
+QByteArray TemplatePackage::bytesOf(int index) const
+{
+    const Member& m = m_members.at(size_t(index));
+    if (m.source < 0)
+        return m.own;
+    const qint32 length = m_entries[size_t(index)].length;
+    if (!m_left)
+        return QByteArray::fromRawData(m_file.constData() + m.source, length);
+    // The file as it was read: same size and time, so the directory checked
+    // then still says where the member lies.
+    const std::lock_guard guard(m_left->lock);
+    QFile& file = m_left->file;
+    const auto changed = [&] {
+        return TemplateError(QStringLiteral("%1 - The file has changed since it was read").arg(m_left->path));
+    };
+    // Written over in place by another program: the size or time differs.
+    if (file.size() != m_left->size || file.fileTime(QFileDevice::FileModificationTime) != m_left->modified ||
+        m.source + length > file.size())
+        throw changed();
+    QByteArray out;
+    if (!file.seek(m.source))
+        throw changed();
+    out = file.read(length);
+    if (out.size() != length)
+        throw changed();
+    return out;
+}
+
+QByteArray TemplatePackage::memberAt(int index) const
+{
+    QByteArray bytes = bytesOf(index);
+    bytes.detach(); // a copy, not a view of the package
+    return bytes;
+}
+
+void TemplatePackage::leaveInFile(const QString& path)
+{
+    if (m_left)
+        return;
+    const QFileInfo info(path);
+    if (m_file.isEmpty()) {
+        // Made in memory and just saved there: every member lies where the
+        // directory says.
+        const bool allOwn = std::all_of(m_members.begin(), m_members.end(), [](const Member& m) { return m.source < 0; });
+        if (!allOwn || !m_canonical || m_members.empty() || !info.isFile() || info.size() != size())
+            return;
+    } else if (!info.isFile() || info.size() != m_file.size()) {
+        return; // not the file the bytes came from: they stay
+    }
+    auto left = std::make_shared<LeftFile>();
+    left->path = path;
+    left->file.setFileName(path);
+    if (!left->file.open(QIODevice::ReadOnly))
+        return; // the bytes stay
+    left->size = left->file.size();
+    left->modified = left->file.fileTime(QFileDevice::FileModificationTime);
+    if (left->size != info.size())
+        return;
+    if (m_file.isEmpty()) {
+        for (size_t i = 0; i < m_members.size(); ++i)
+            m_members[i] = Member{{}, m_entries[i].offset};
+    }
+    m_left = std::move(left);
+    m_file = QByteArray();
 }
 
 std::optional<QByteArray> TemplatePackage::member(QByteArrayView name) const
@@ -150,7 +234,11 @@ std::optional<QByteArray> TemplatePackage::member(QByteArrayView name) const
     const int i = indexOf(name);
     if (i < 0)
         return std::nullopt;
-    return memberAt(i);
+    try {
+        return memberAt(i);
+    } catch (const TemplateError&) {
+        return std::nullopt;
+    }
 }
 
 QByteArray TemplatePackage::storedName(QByteArrayView name)
@@ -224,7 +312,7 @@ QByteArray TemplatePackage::toBytes() const
     out.reserve(qsizetype(size()));
     out += headerBytes(qint32(m_dataEnd), qint32(m_entries.size() * kEntrySize));
     for (size_t i = 0; i < m_entries.size(); ++i)
-        out += memberView(int(i));
+        out += bytesOf(int(i));
     out += directoryBytes(m_entries);
     return out;
 }
@@ -260,7 +348,7 @@ void TemplatePackage::save(const QString& path, const Progress& progress) const
     };
     put(headerBytes(qint32(m_dataEnd), qint32(m_entries.size() * kEntrySize)));
     for (size_t i = 0; i < m_entries.size(); ++i)
-        put(memberView(int(i)));
+        put(bytesOf(int(i)));
     put(directoryBytes(m_entries));
     if (!file.commit())
         throw TemplateError(QStringLiteral("%1 - The file cannot be written: %2").arg(path, file.errorString()));

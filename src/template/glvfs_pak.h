@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -62,11 +63,13 @@ public:
     bool hasMember(const Name& name) const { return indexOf(name) >= 0; }
 
     // The member's bytes without copying; valid while the package lives and
-    // is not changed.
+    // is not changed. Not for a member left in its file (see leaveInFile).
     QByteArrayView memberView(int index) const;
-    // A copy of the member's bytes.
-    QByteArray memberAt(int index) const { return memberView(index).toByteArray(); }
-    // The first member of that name, or none.
+    // A copy of the member's bytes. Throws TemplateError when the member was
+    // left in its file and that can no longer be read as it was.
+    QByteArray memberAt(int index) const;
+    // The first member of that name, or none (also when it was left in its
+    // file and that can no longer be read as it was).
     std::optional<QByteArray> member(QByteArrayView name) const;
     std::optional<QByteArray> member(const QString& name) const { return member(QByteArrayView(name.toUtf8())); }
     std::optional<QByteArray> member(const QByteArray& name) const { return member(QByteArrayView(name)); }
@@ -98,14 +101,28 @@ public:
     void save(const QString& path, const Progress& progress = {}) const;
     static constexpr qint64 kSavePiece = qint64(1) << 20;
 
+    // Lets go of the bytes the package was read from `path` (or, for one made
+    // in memory, has just been saved to), keeping its directory: the members
+    // are read again from the file, kept open, when asked for, as long as it
+    // keeps its size and modification time (a package should not hold a large
+    // template's bytes for as long as it is current). A save that renames a
+    // new file over the name leaves the old contents readable through the
+    // open file. Members added to a package read from a file stay in memory.
+    void leaveInFile(const QString& path);
+    bool isLeftInFile() const { return m_left != nullptr; }
+
 private:
     struct Member {
         QByteArray own;     // data of members added in memory
         qint64 source = -1; // or the offset of the data in m_file
     };
+    struct LeftFile;
     void relayout();
+    // The member's bytes, read again from the file when left there.
+    QByteArray bytesOf(int index) const;
 
     QByteArray m_file;     // the bytes the package was read from, if any
+    std::shared_ptr<const LeftFile> m_left; // or where they are, once let go
     std::vector<Entry> m_entries;
     std::vector<Member> m_members;
     qint64 m_dataEnd = kHeaderSize; // where the next member would start
@@ -116,8 +133,9 @@ private:
 // (the last template opened or saved), so that members can be read again
 // later ("Avatar.png", "Cover.png").
 //
-// The current package lives wholly in memory: OpenPackage(OpenExisting) reads
-// and checks the whole file. OpenPackage(CreateNew) starts an empty package;
+// OpenPackage(OpenExisting) reads and checks the whole file and keeps it in
+// memory; a template opened by the designer is left in its file once read
+// (TemplatePackage::leaveInFile), its members read again when asked for. OpenPackage(CreateNew) starts an empty package;
 // AddMember appends in memory, and CommitPackage writes the package to a
 // temporary file beside the target and renames it into place, so the file on
 // disk is either the previous one or the complete new one. The object can be

@@ -2,7 +2,9 @@
 
 #include "support/test_support.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -214,4 +216,70 @@ TEST(TemplatePackage, AppendingToAReadPackageKeepsItsMembers)
     pak.CommitPackage();
     EXPECT_EQ(readFile(path), QByteArray("PACK") + le32(18) + le32(384) + "abcdef" + entry("a", 12, 3) +
                                   entry("b", 15, 2) + entry("c", 17, 1));
+}
+
+TEST(TemplatePackage, MembersLeftInTheFileAreReadAgainOnlyWhileItIsUnchanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.cvt");
+    TemplatePackage made;
+    made.addMember(QByteArrayView("a"), QByteArray("abc"));
+    made.addMember(QByteArrayView("b"), QByteArray("de"));
+    made.save(path);
+    const QByteArray bytes = readFile(path);
+    made.leaveInFile(path); // made in memory, just saved
+    ASSERT_TRUE(made.isLeftInFile());
+    EXPECT_EQ(made.member(QByteArrayView("a")), QByteArray("abc"));
+    EXPECT_EQ(made.toBytes(), bytes);
+
+    TemplatePackage p = TemplatePackage::load(path);
+    p.leaveInFile(path);
+    ASSERT_TRUE(p.isLeftInFile());
+    EXPECT_EQ(p.member(QByteArrayView("b")), QByteArray("de"));
+    EXPECT_THROW(p.memberView(0), TemplateError);
+    // Added members stay in memory; written out, everything comes back.
+    p.addMember(QByteArrayView("c"), QByteArray("f"));
+    const QString copy = dir.filePath("copy.cvt");
+    p.save(copy);
+    EXPECT_EQ(TemplatePackage::load(copy).member(QByteArrayView("a")), QByteArray("abc"));
+    EXPECT_EQ(readFile(copy).size(), bytes.size() + 1 + 128);
+
+    // Changed on disk (other length; same length but later): no longer read.
+    for (const QByteArray& changed : {bytes + "x", QByteArray(bytes).replace("abc", "xyz")}) {
+        TemplatePackage q = TemplatePackage::load(path);
+        q.leaveInFile(path);
+        const QDateTime before = QFileInfo(path).lastModified();
+        writeFile(path, changed);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(before.addSecs(2), QFileDevice::FileModificationTime));
+        file.close();
+        EXPECT_EQ(q.member(QByteArrayView("a")), std::nullopt);
+        EXPECT_THROW(q.memberAt(1), TemplateError);
+        EXPECT_EQ(q.member(QByteArrayView("c")), std::nullopt);
+        writeFile(path, bytes);
+    }
+}
+
+TEST(TemplatePackage, MembersLeftInAFileSurviveASaveThatReplacesIt)
+{
+    // The history may still hold the package a template was opened as when
+    // the user saves over that template: its members must stay readable.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.cvt");
+    TemplatePackage first;
+    first.addMember(QByteArrayView("Cover.png"), QByteArray("old cover"));
+    first.save(path);
+    TemplatePackage opened = TemplatePackage::load(path);
+    opened.leaveInFile(path);
+    ASSERT_TRUE(opened.isLeftInFile());
+
+    TemplatePackage second;
+    second.addMember(QByteArrayView("Cover.png"), QByteArray("a new, longer cover"));
+    second.save(path);
+    EXPECT_EQ(TemplatePackage::load(path).member(QByteArrayView("Cover.png")), QByteArray("a new, longer cover"));
+    EXPECT_EQ(opened.member(QByteArrayView("Cover.png")), QByteArray("old cover"));
+    // And it can itself be saved over the same name again.
+    opened.save(path);
+    EXPECT_EQ(TemplatePackage::load(path).member(QByteArrayView("Cover.png")), QByteArray("old cover"));
 }
