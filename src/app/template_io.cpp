@@ -224,12 +224,34 @@ SavedTemplate buildTemplate(const Document& d, SaveMeter* meter = nullptr)
     const auto alone = [&](int i) {
         return encodedAs[size_t(i)] == i && rawBytes(layer(i)) > qint64(PngWriteOptions().oneShotBytes);
     };
+    // A large picture is written into the file as it is compressed when
+    // saving (the package is then written only once).
+    const bool stream = meter != nullptr;
+    const auto streamed = [](const Bitmap& picture, const QString& name) -> TemplatePackage::Producer {
+        return [picture, name](const TemplatePackage::Sink& sink, const std::function<bool()>& keepGoing) {
+            PngWriteOptions options;
+            options.progress = [&](qint64, qint64) { return keepGoing(); };
+            try {
+                encodePngTo(picture, options, [&](const uint8_t* bytes, size_t count) {
+                    sink(QByteArrayView(reinterpret_cast<const char*>(bytes), qsizetype(count)));
+                });
+            } catch (const std::bad_alloc&) {
+                throw TemplateError(QStringLiteral("The layer \"%1\" cannot be saved: not enough memory for %2 x %3 pixels")
+                                        .arg(name)
+                                        .arg(picture.width())
+                                        .arg(picture.height()));
+            }
+        };
+    };
     std::vector<QByteArray> pictures(static_cast<size_t>(n));
     std::vector<std::optional<TemplateError>> errors(static_cast<size_t>(n));
     const int group = progress ? std::max(1, parallelThreads()) : std::max(1, n);
     for (int first = 0, last = 0; first < n; first = last) {
         last = first + 1;
-        if (alone(first)) {
+        if (alone(first) && stream) {
+            // Made as the file is written, straight into it: its compressed
+            // bytes are never held together beside the picture.
+        } else if (alone(first)) {
             try {
                 pictures[size_t(first)] = encode(layer(first));
             } catch (const TemplateError& e) {
@@ -256,8 +278,14 @@ SavedTemplate buildTemplate(const Document& d, SaveMeter* meter = nullptr)
                 throw TemplateError(QStringLiteral("The layer \"%1\" cannot be saved: %2")
                                         .arg(d.DocumentLayers.layerName(i), errors[size_t(e)]->message()));
             const QByteArray member = d.DocumentLayers.layerName(i).toUtf8() + ".png";
-            out.package.addMember(QByteArrayView(member), pictures[size_t(e)]);
-            added(layerWork(i));
+            if (stream && alone(e)) {
+                out.package.addStreamedMember(QByteArrayView(member), streamed(layer(e), d.DocumentLayers.layerName(i)),
+                                              rawBytes(layer(e)) * 3 / 4);
+                added(0); // its work is done as the file is written
+            } else {
+                out.package.addMember(QByteArrayView(member), pictures[size_t(e)]);
+                added(layerWork(i));
+            }
         }
     }
     out.package.addMember(kInfoMember, info);

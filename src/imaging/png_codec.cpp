@@ -413,8 +413,11 @@ void appendBytes(QByteArray& out, const void* bytes, size_t n)
 }
 
 // The picture filtered and compressed a few pieces at a time, on the worker
-// threads, after the head in the output.
-QByteArray encodeInBands(const Bitmap& bitmap, bool opaque, size_t stride, const PngWriteOptions& options)
+// threads, handed to `sink` after the head: each group of pieces compressed
+// side by side becomes one image data chunk (the zlib stream runs on across
+// them), so that the compressed bytes of a large picture need never be held
+// together.
+void encodeInBands(const Bitmap& bitmap, bool opaque, size_t stride, const PngWriteOptions& options, const PngSink& sink)
 {
     const int w = bitmap.width(), h = bitmap.height();
     const size_t bandBytes = size_t(kBandRows) * stride;
@@ -441,10 +444,9 @@ QByteArray encodeInBands(const Bitmap& bitmap, bool opaque, size_t stride, const
         lane.packed.resize(libdeflate_deflate_compress_bound(lane.compressor.get(), pieceBytes) + 5);
     }
 
-    QByteArray out(qsizetype(kHead), Qt::Uninitialized);
-    putHead(reinterpret_cast<uint8_t*>(out.data()), w, h, opaque);
-    const qsizetype idat = out.size();
-    appendBytes(out, "\0\0\0\0IDAT\x78\x01", 10); // the length is set at the end; zlib header: deflate, fastest
+    uint8_t head[kHead];
+    putHead(head, w, h, opaque);
+    sink(head, kHead);
     uLong check = 1;
 
     const auto rowsOf = [&](int piece) {
@@ -476,31 +478,41 @@ QByteArray encodeInBands(const Bitmap& bitmap, bool opaque, size_t stride, const
                     lane.length = makeJoinable(lane.packed.data(), lane.length, lane.inflater);
             }
         });
+        // A chunk per piece (so that the bytes do not depend on how many go
+        // side by side): the zlib header before the first, the check of all
+        // rows after the last.
         for (int i = 0; i < count; ++i) {
-            Lane& lane = lanes[size_t(i)];
+            const Lane& lane = lanes[size_t(i)];
             const auto [top, bottom] = rowsOf(first + i);
-            appendBytes(out, lane.packed.data(), lane.length);
             check = adler32_combine(check, lane.check, z_off_t(size_t(bottom - top) * stride));
+            const bool opening = first + i == 0, closing = first + i == pieces - 1;
+            const size_t length = lane.length + (opening ? 2 : 0) + (closing ? 4 : 0);
+            if (length > kMaxChunkLength)
+                throw std::bad_alloc(); // cannot happen: a piece is far smaller
+            uint8_t start[10];
+            putBe32(start, uint32_t(length));
+            std::memcpy(start + 4, "IDAT\x78\x01", 6); // zlib header: deflate, fastest
+            const size_t startBytes = opening ? 10 : 8;
+            uint32_t crc = uint32_t(libdeflate_crc32(0, start + 4, startBytes - 4));
+            sink(start, startBytes);
+            crc = uint32_t(libdeflate_crc32(crc, lane.packed.data(), lane.length));
+            sink(lane.packed.data(), lane.length);
+            uint8_t end[8 + kTail];
+            uint8_t* p = end;
+            if (closing) {
+                putBe32(p, uint32_t(check));
+                crc = uint32_t(libdeflate_crc32(crc, p, 4));
+                p += 4;
+            }
+            putBe32(p, crc);
+            p += 4;
+            if (closing)
+                putChunk(p, "IEND", nullptr, 0);
+            sink(end, size_t(p - end));
         }
         if (y1 < h)
             reportProgress(options.progress, y1, h);
     }
-    uint8_t trailer[4];
-    putBe32(trailer, uint32_t(check));
-    appendBytes(out, trailer, 4);
-
-    const size_t length = size_t(out.size() - idat - 8);
-    if (length > kMaxChunkLength)
-        throw std::bad_alloc(); // cannot happen for the largest picture allowed
-    auto* u = reinterpret_cast<uint8_t*>(out.data());
-    putBe32(u + idat, uint32_t(length));
-    uint8_t end[4 + kTail];
-    putBe32(end, chunkCrc(u + idat + 4, 4 + length));
-    uint8_t* p = end + 4;
-    putChunk(p, "IEND", nullptr, 0);
-    appendBytes(out, end, sizeof end);
-    out.squeeze();
-    return out;
 }
 
 } // namespace
@@ -540,17 +552,28 @@ bool isFullyOpaqueReporting(const Bitmap& b, const Progress& progress)
 
 QByteArray encodePng(const Bitmap& bitmap, const PngWriteOptions& options)
 {
+    QByteArray out;
+    encodePngTo(bitmap, options, [&](const uint8_t* bytes, size_t n) { appendBytes(out, bytes, n); });
+    out.squeeze();
+    return out;
+}
+
+void encodePngTo(const Bitmap& bitmap, const PngWriteOptions& options, const PngSink& sink)
+{
     if (bitmap.isEmpty())
-        return {};
+        return;
     const size_t w = size_t(bitmap.width()), h = size_t(bitmap.height());
     // Pictures whose rows fit the limit even with alpha are small: looked at
     // at once.
     const bool opaque = (1 + 4 * w) * h <= options.oneShotBytes ? isFullyOpaque(bitmap)
                                                                 : isFullyOpaqueReporting(bitmap, options.progress);
     const size_t stride = 1 + w * (opaque ? 3 : 4);
-    if (stride * h <= options.oneShotBytes)
-        return encodeInOneGo(bitmap, opaque, stride, options.filter);
-    return encodeInBands(bitmap, opaque, stride, options);
+    if (stride * h <= options.oneShotBytes) {
+        const QByteArray bytes = encodeInOneGo(bitmap, opaque, stride, options.filter);
+        sink(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        return;
+    }
+    encodeInBands(bitmap, opaque, stride, options, sink);
 }
 
 } // namespace corvane

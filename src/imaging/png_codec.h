@@ -10,11 +10,15 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
 namespace corvane {
 
 // PNG bytes of the picture: 8 bits per sample, true colour (never a palette),
 // RGB when every pixel is opaque, RGBA otherwise, not interlaced, one image
-// data chunk. Each band of rows gets the row filter that makes its bytes the
+// data chunk (one per piece for a picture written in pieces). Each band of rows gets the row filter that makes its bytes the
 // least varied (judged on a sample of its rows); pictures of up to a million
 // pixels are compressed harder, larger ones at the fastest level, where the
 // harder levels gain little on photos. The same picture always gives the same
@@ -24,8 +28,8 @@ namespace corvane {
 // Pictures whose filtered rows take at most `oneShotBytes` are filtered whole
 // and compressed in one go (the quickest way); larger ones are filtered and
 // compressed a few bands of rows at a time, on the shared worker threads, so
-// that the memory they need beside the picture is their compressed bytes and
-// a few megabytes. The image data is then one zlib stream made of pieces
+// that the memory they need beside the picture is a few megabytes and, for
+// encodePng, their compressed bytes. The image data is then one zlib stream made of pieces
 // compressed side by side, each on its own (no shared dictionary).
 //
 // `filter` other than Adaptive puts every row through that one PNG filter.
@@ -45,6 +49,13 @@ struct PngWriteOptions {
     size_t pieceBytes = size_t(4) << 20;
 };
 QByteArray encodePng(const Bitmap& bitmap, const PngWriteOptions& options);
+// Receives a PNG's bytes in order, as they are made.
+using PngSink = std::function<void(const uint8_t* bytes, size_t n)>;
+// encodePng's bytes handed to `sink` as they are made: a large picture's
+// image data goes in several chunks, one per group of pieces compressed side
+// by side, so that its compressed bytes are never held together. Nothing for
+// an empty picture.
+void encodePngTo(const Bitmap& bitmap, const PngWriteOptions& options, const PngSink& sink);
 inline QByteArray encodePng(const Bitmap& bitmap, PngFilter filter = PngFilter::Adaptive)
 {
     PngWriteOptions options;

@@ -155,6 +155,8 @@ struct TemplatePackage::LeftFile {
 QByteArrayView TemplatePackage::memberView(int index) const
 {
     const Member& m = m_members.at(size_t(index));
+    if (m.produce)
+        throw TemplateError(QStringLiteral("The member %1 is made as it is written").arg(shownName(m_entries[size_t(index)].name)));
     if (m.source < 0)
         return QByteArrayView(m.own);
     if (m_left)
@@ -166,6 +168,11 @@ QByteArrayView TemplatePackage::memberView(int index) const
 QByteArray TemplatePackage::bytesOf(int index) const
 {
     const Member& m = m_members.at(size_t(index));
+    if (m.produce) {
+        QByteArray out;
+        m.produce([&](QByteArrayView bytes) { out.append(bytes); }, [] { return true; });
+        return out;
+    }
     if (m.source < 0)
         return m.own;
     const qint32 length = m_entries[size_t(index)].length;
@@ -261,15 +268,36 @@ void TemplatePackage::relayout()
     m_canonical = true;
 }
 
-void TemplatePackage::addMember(QByteArrayView name, QByteArray data)
+QByteArray TemplatePackage::checkedName(QByteArrayView name, qint64 length) const
 {
     QByteArray stored = storedName(name);
     if (stored.contains('\0'))
         throw TemplateError(QStringLiteral("The member name %1 holds a zero byte").arg(shownName(stored)));
     if (stored.size() > kMaxNameLength)
         throw TemplateError(QStringLiteral("The member name %1 is longer than %2 bytes").arg(shownName(stored)).arg(kMaxNameLength));
-    if (size() + data.size() + kEntrySize > kMaxPackageSize)
+    if (size() + length + kEntrySize > kMaxPackageSize)
         throw TemplateError(QStringLiteral("The member %1 does not fit: a package cannot exceed 2 GiB").arg(shownName(stored)));
+    return stored;
+}
+
+void TemplatePackage::addStreamedMember(QByteArrayView name, Producer produce, qint64 expected)
+{
+    expected = std::max<qint64>(0, expected);
+    QByteArray stored = checkedName(name, expected);
+    if (!m_canonical)
+        relayout();
+    Entry e;
+    e.name = std::move(stored);
+    e.offset = qint32(m_dataEnd);
+    e.length = qint32(expected);
+    m_dataEnd += expected;
+    m_entries.push_back(std::move(e));
+    m_members.push_back(Member{{}, -1, std::move(produce)});
+}
+
+void TemplatePackage::addMember(QByteArrayView name, QByteArray data)
+{
+    QByteArray stored = checkedName(name, data.size());
     if (!m_canonical)
         relayout();
     Entry e;
@@ -308,16 +336,26 @@ QByteArray directoryBytes(const std::vector<TemplatePackage::Entry>& entries)
 
 QByteArray TemplatePackage::toBytes() const
 {
+    std::vector<QByteArray> members;
+    std::vector<Entry> entries = m_entries;
+    qint64 dataEnd = kHeaderSize;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        members.push_back(bytesOf(int(i)));
+        entries[i].length = qint32(members.back().size());
+        dataEnd += members.back().size();
+    }
     QByteArray out;
-    out.reserve(qsizetype(size()));
-    out += headerBytes(qint32(m_dataEnd), qint32(m_entries.size() * kEntrySize));
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        out += bytesOf(int(i));
-    out += directoryBytes(m_entries);
+    out.reserve(qsizetype(dataEnd + qint64(entries.size()) * kEntrySize));
+    out += headerBytes(qint32(dataEnd), qint32(entries.size() * kEntrySize));
+    for (QByteArray& m : members) {
+        out += m;
+        m = QByteArray();
+    }
+    out += directoryBytes(entries);
     return out;
 }
 
-void TemplatePackage::save(const QString& path, const Progress& progress) const
+void TemplatePackage::save(const QString& path, const Progress& progress)
 {
     QSaveFile file(path);
     const auto fail = [&](const QString& why) {
@@ -328,9 +366,13 @@ void TemplatePackage::save(const QString& path, const Progress& progress) const
     // reason ("No space left on device"), not later in commit.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(file.errorString());
-    const qint64 whole = size();
+    const qint64 whole = size(); // a guess while streamed members are made
+    const qint64 directory = qint64(m_entries.size()) * kEntrySize;
     qint64 written = 0;
+    const auto report = [&] { return progress(written, std::max(whole, written + 1)); };
     const auto put = [&](QByteArrayView bytes) {
+        if (written + bytes.size() + directory > kMaxPackageSize)
+            throw TemplateError(QStringLiteral("%1 - The file cannot be written: a package cannot exceed 2 GiB").arg(path));
         // A short write says nothing of why; the next one fails with the reason.
         for (qsizetype done = 0; done < bytes.size();) {
             // Pieces end on whole multiples of kSavePiece of the file.
@@ -340,18 +382,40 @@ void TemplatePackage::save(const QString& path, const Progress& progress) const
                 fail(file.errorString());
             done += qsizetype(n);
             written += n;
-            if (progress && written % kSavePiece == 0 && written < whole && !progress(written, whole)) {
+            if (progress && written % kSavePiece == 0 && written < whole && !report()) {
                 file.cancelWriting();
                 throw WorkCancelled();
             }
         }
     };
-    put(headerBytes(qint32(m_dataEnd), qint32(m_entries.size() * kEntrySize)));
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        put(bytesOf(int(i)));
-    put(directoryBytes(m_entries));
+    put(headerBytes(qint32(m_dataEnd), qint32(directory)));
+    std::vector<qint32> lengths(m_entries.size());
+    bool streamed = false;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const qint64 start = written;
+        if (const Producer& produce = m_members[i].produce) {
+            // Made straight into the file; the length is what was written.
+            streamed = true;
+            produce(put, [&] { return !progress || report(); });
+        } else {
+            put(bytesOf(int(i)));
+        }
+        lengths[i] = qint32(written - start);
+    }
+    std::vector<Entry> entries = m_entries;
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].length = lengths[i];
+    const qint64 dataEnd = written;
+    put(directoryBytes(entries));
+    // The header before the members names where the directory starts.
+    if (streamed && (!file.seek(0) || file.write(headerBytes(qint32(dataEnd), qint32(directory))) != kHeaderSize))
+        fail(file.errorString());
     if (!file.commit())
         throw TemplateError(QStringLiteral("%1 - The file cannot be written: %2").arg(path, file.errorString()));
+    if (streamed) {
+        m_entries = std::move(entries);
+        relayout();
+    }
 }
 
 // ---- TGLVfsPAK

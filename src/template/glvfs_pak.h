@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,6 +88,16 @@ public:
     void addMember(const QByteArray& name, QByteArray data) { addMember(QByteArrayView(name), std::move(data)); }
     void addMember(const char* name, QByteArray data) { addMember(QByteArrayView(name), std::move(data)); }
 
+    // A member whose bytes `produce` hands to its sink, in order, when the
+    // package is written (by save: straight into the file, so that they are
+    // never held together; `keepGoing` answers false when the save is to
+    // stop, and `produce` then throws WorkCancelled). Its length is known once
+    // it has been written: until then size() counts `expected` bytes for it.
+    // `produce` must give the same bytes every time it is called.
+    using Sink = std::function<void(QByteArrayView bytes)>;
+    using Producer = std::function<void(const Sink& sink, const std::function<bool()>& keepGoing)>;
+    void addStreamedMember(QByteArrayView name, Producer produce, qint64 expected);
+
     // Size of the whole package as toBytes/save write it.
     qint64 size() const;
     // The package's bytes: header, members from offset 12 in directory order,
@@ -98,7 +109,9 @@ public:
     // With a progress, the bytes written so far are reported after every
     // piece of kSavePiece bytes but the last (the whole is size()); when it
     // answers to stop, WorkCancelled is thrown and the previous file stays.
-    void save(const QString& path, const Progress& progress = {}) const;
+    // Streamed members are made as they are written; their lengths are then
+    // those written.
+    void save(const QString& path, const Progress& progress = {});
     static constexpr qint64 kSavePiece = qint64(1) << 20;
 
     // Lets go of the bytes the package was read from `path` (or, for one made
@@ -115,9 +128,11 @@ private:
     struct Member {
         QByteArray own;     // data of members added in memory
         qint64 source = -1; // or the offset of the data in m_file
+        Producer produce;   // or where the bytes come from (source < 0)
     };
     struct LeftFile;
     void relayout();
+    QByteArray checkedName(QByteArrayView name, qint64 length) const;
     // The member's bytes, read again from the file when left there.
     QByteArray bytesOf(int index) const;
 

@@ -765,6 +765,13 @@ TEST(TemplateIo, ALargePictureAdvancesTheSaveAndStopsItAtOnce)
     // The picture weighs half the work: the save advances while it is encoded.
     EXPECT_GE(std::count_if(seen.begin(), seen.end(), [](double f) { return f > 0.05 && f < 0.5; }), 1);
     const QByteArray previous = readFile(path);
+    // Written into the file as it was encoded: the same bytes as made in
+    // memory, and the picture reads back; the package is left in the file.
+    EXPECT_EQ(previous, templateBytes(d));
+    EXPECT_TRUE(d.Package.ReadMember(QStringLiteral("Photo.png")).has_value());
+    Document back;
+    OpenTemplate(back, path);
+    EXPECT_TRUE(back.DocumentLayers.layerBitmap(1) == d.DocumentLayers.layerBitmap(1));
 
     test::step(d, [&] { d.DocumentLayers.layerBitmapForEdit(1).setPixel(0, 0, Pixel(1, 2, 3)); });
     QElapsedTimer sinceStop;

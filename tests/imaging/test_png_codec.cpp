@@ -365,18 +365,19 @@ TEST(PngCodec, PicturesKeepTheirBytesAndBandedOnesTheirPixels)
 
     // In bands: pieces of one band (32 rows) join into one stream wherever
     // their last blocks end, stored blocks of noise included; then pieces of
-    // the real size.
+    // the real size. Each piece is a chunk of its own.
     Bitmap flat(500, 100, Pixel(10, 200, 30));
     flat.setPixel(7, 77, Pixel(1, 2, 3));
     const struct {
         Bitmap picture;
         size_t pieceBytes;
+        int chunks;
     } banded[] = {
-        {test::photoLike(301, 200, 5), 1},
-        {translucentNoise(37, 300, 1), 1},
-        {flat, 1},
-        {test::photoLike(3, 70, 4), 1},
-        {test::photoLike(2100, 1000, 8), size_t(4) << 20},
+        {test::photoLike(301, 200, 5), 1, 7},
+        {translucentNoise(37, 300, 1), 1, 10},
+        {flat, 1, 4},
+        {test::photoLike(3, 70, 4), 1, 3},
+        {test::photoLike(2100, 1000, 8), size_t(4) << 20, 2},
     };
     for (const auto& b : banded) {
         SCOPED_TRACE(testing::Message() << b.picture.width() << "x" << b.picture.height());
@@ -384,7 +385,7 @@ TEST(PngCodec, PicturesKeepTheirBytesAndBandedOnesTheirPixels)
         options.oneShotBytes = 0;
         options.pieceBytes = b.pieceBytes;
         const QByteArray png = encodePng(b.picture, options);
-        EXPECT_EQ(png.count("IDAT"), 1);
+        EXPECT_EQ(png.count("IDAT"), b.chunks);
         EXPECT_TRUE(Bitmap(readWithQt(png)) == b.picture) << "as Qt reads it";
         EXPECT_TRUE(decoded(png) == b.picture) << "as we read it";
         EXPECT_EQ(encodePng(b.picture, options), png) << "same picture, same bytes";

@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -282,4 +283,51 @@ TEST(TemplatePackage, MembersLeftInAFileSurviveASaveThatReplacesIt)
     // And it can itself be saved over the same name again.
     opened.save(path);
     EXPECT_EQ(TemplatePackage::load(path).member(QByteArrayView("Cover.png")), QByteArray("old cover"));
+}
+
+// Members made as the file is written land where they would lie had they
+// been added in memory, whatever length was guessed for them; the package is
+// then left in the file like any other. A stop asked for while one is made
+// keeps the previous file.
+TEST(TemplatePackage, StreamedMembersAreWrittenAsMadeAndStopWhenTold)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.cvt");
+    const QByteArray big(3 * int(TemplatePackage::kSavePiece) + 5, 'x');
+    const auto pieces = [](QByteArray bytes) {
+        return [bytes](const TemplatePackage::Sink& sink, const std::function<bool()>& keepGoing) {
+            for (qsizetype at = 0; at < bytes.size(); at += 1000) {
+                if (!keepGoing())
+                    throw WorkCancelled();
+                sink(QByteArrayView(bytes).sliced(at, std::min<qsizetype>(1000, bytes.size() - at)));
+            }
+        };
+    };
+    TemplatePackage plain;
+    plain.addMember(QByteArrayView("a"), QByteArray("abc"));
+    plain.addMember(QByteArrayView("big"), big);
+    plain.addMember(QByteArrayView("c"), QByteArray("de"));
+    for (const qint64 guess : {qint64(0), qint64(10), qint64(big.size()) * 2}) {
+        SCOPED_TRACE(guess);
+        TemplatePackage p;
+        p.addMember(QByteArrayView("a"), QByteArray("abc"));
+        p.addStreamedMember(QByteArrayView("big"), pieces(big), guess);
+        p.addStreamedMember(QByteArrayView("c"), pieces("de"), guess);
+        EXPECT_EQ(p.toBytes(), plain.toBytes());
+        p.save(path);
+        EXPECT_EQ(readFile(path), plain.toBytes());
+        EXPECT_EQ(p.size(), plain.size());
+        p.leaveInFile(path);
+        ASSERT_TRUE(p.isLeftInFile());
+        EXPECT_EQ(p.member(QByteArrayView("big")), big);
+        EXPECT_EQ(p.member(QByteArrayView("c")), QByteArray("de"));
+    }
+
+    const QByteArray previous = readFile(path);
+    TemplatePackage stopped;
+    stopped.addStreamedMember(QByteArrayView("big"), pieces(big + "y"), 0);
+    int asked = 0;
+    EXPECT_THROW(stopped.save(path, [&](qint64, qint64) { return ++asked < 3; }), WorkCancelled);
+    EXPECT_EQ(readFile(path), previous);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.cvt"});
 }
