@@ -15,13 +15,13 @@ namespace corvane {
 
 namespace {
 
-// The frame: a white rounded square with a half-transparent black outline
-// whose inner half the white covers, and the window cut out of it.
-Bitmap makeFrame()
+// The white rounded square with a half-transparent black outline whose
+// inner half the white covers, painted premultiplied (the outline is
+// translucent) with the painter left open for the window's cut.
+template <typename CutWindow>
+Bitmap paintFrame(CutWindow cutWindow)
 {
-    const QSize size = AvatarCrop::kPreviewSize;
-    // Painted premultiplied (the outline is translucent), then made straight.
-    QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+    QImage painted(AvatarCrop::kPreviewSize, QImage::Format_ARGB32_Premultiplied);
     painted.fill(0);
     {
         QPainter p(&painted);
@@ -33,37 +33,31 @@ Bitmap makeFrame()
         p.drawPath(frame);
         p.setPen(Qt::NoPen);
         p.fillPath(frame, QColor(255, 255, 255));
+        cutWindow(p);
     }
-    Bitmap out(painted.convertToFormat(QImage::Format_ARGB32));
+    return Bitmap(painted.convertToFormat(QImage::Format_ARGB32));
+}
+
+// The frame with the square window cut out.
+Bitmap makeFrame()
+{
+    Bitmap out = paintFrame([](QPainter&) {});
     const QRect w = AvatarCrop::kCropWindow;
     for (int y = w.top(); y <= w.bottom(); ++y)
         std::memset(static_cast<void*>(out.row(y) + w.left()), 0, size_t(w.width()) * sizeof(Pixel));
     return out;
 }
 
-// The frame of a page that shows the avatar round: the same white square,
-// the window's circle cut out, its corners veiled (they are never seen).
+// The frame of a page that shows the avatar round: the window's circle cut
+// out, its corners veiled (they are never seen).
 Bitmap makeRoundFrame()
 {
-    const QSize size = AvatarCrop::kPreviewSize;
-    QImage painted(size, QImage::Format_ARGB32_Premultiplied);
-    painted.fill(0);
-    {
-        QPainter p(&painted);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath frame;
-        frame.addRoundedRect(QRectF(AvatarCrop::kFrame), AvatarCrop::kFrameRadius, AvatarCrop::kFrameRadius);
-        p.setPen(QPen(QColor(0, 0, 0, 127), 1.0));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(frame);
-        p.setPen(Qt::NoPen);
-        p.fillPath(frame, QColor(255, 255, 255));
+    return paintFrame([](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(AvatarCrop::kCropWindow, QColor(255, 255, 255, 170));
         p.setBrush(Qt::transparent);
         p.drawEllipse(QRectF(AvatarCrop::kCropWindow));
-    }
-    return Bitmap(painted.convertToFormat(QImage::Format_ARGB32));
+    });
 }
 
 } // namespace
