@@ -376,6 +376,10 @@ Q_NEVER_INLINE int uniformAlphaRun(const uint8_t* out, Pixel* d, const Pixel* s,
 #if defined(__SSE2__)
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
     const __m128i want = _mm_set1_epi32(int(uint32_t(raw) << 24));
+    // The table's indices d * 256 + s, each a 16-bit pair of the two bytes,
+    // made for four pixels by two unpacks (a quarter less work than
+    // putting them together one by one).
+    alignas(16) uint16_t index[16];
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
@@ -383,9 +387,11 @@ Q_NEVER_INLINE int uniformAlphaRun(const uint8_t* out, Pixel* d, const Pixel* s,
                                          _mm_cmpeq_epi32(_mm_and_si128(dv, alphaMask), alphaMask));
         if (_mm_movemask_epi8(ok) != 0xFFFF)
             return i;
-        for (int k = i; k < i + 4; ++k) {
-            Pixel& p = d[k];
-            const uint8_t b = out[p.b * 256 + s[k].b], g = out[p.g * 256 + s[k].g], r = out[p.r * 256 + s[k].r];
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi8(sv, dv));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index + 8), _mm_unpackhi_epi8(sv, dv));
+        for (int k = 0; k < 4; ++k) {
+            Pixel& p = d[i + k];
+            const uint8_t b = out[index[4 * k]], g = out[index[4 * k + 1]], r = out[index[4 * k + 2]];
             p.b = b;
             p.g = g;
             p.r = r;
