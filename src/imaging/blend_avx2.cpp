@@ -30,6 +30,10 @@
 // instructions a pixel (nine look-ups, each with its index, and nine
 // multiplies), which the processor retires at about four a cycle; vpgatherdd
 // of eight values took 12-14 cycles here, more than the loads it replaces.
+// Splitting a run of 64 pixels into three passes (E pairs looked up into a
+// buffer, the sums and divisions eight at a time with vpmaddwd, then C)
+// took 0.8 times as long where every pixel blends and as long on a bokeh
+// layer; skipping its blocks of transparent pixels made it slower.
 #include "imaging/blend_rows.h"
 
 #include <immintrin.h>
