@@ -408,14 +408,17 @@ Q_NEVER_INLINE int uniformAlphaRun(const uint8_t* out, Pixel* d, const Pixel* s,
     return i;
 }
 
-template <bool Full>
+// UniformTables: whether the row may start with a run of one alpha (the
+// rest of a row after such a run is done without, so that this recurses
+// once at most).
+template <bool Full, bool UniformTables = true>
 void gammaOverRowT(Pixel* d, const Pixel* s, int n, int opacity)
 {
     const FastTables& T = fastTables();
     const uint32_t o1 = uint32_t(opacity) + 1;
     auto alpha = [o1](Pixel p) { return Full ? uint32_t(p.a) : (o1 * p.a) >> 8; };
     const uint32_t a0 = alpha(s[0]);
-    if (n >= 64 && a0 > 0 && a0 < 255 && T.roundTrip) {
+    if (UniformTables && n >= 64 && a0 > 0 && a0 < 255 && T.roundTrip) {
         // Rows are only scanned for a uniform alpha until its table is
         // made; then the table is used block by block while the alpha holds.
         UniformAlphaTables& tables = uniformAlphaTables();
@@ -427,7 +430,7 @@ void gammaOverRowT(Pixel* d, const Pixel* s, int n, int opacity)
             if (done == n)
                 return;
             if (done > 0) {
-                gammaOverRowT<Full>(d + done, s + done, n - done, opacity);
+                gammaOverRowT<Full, false>(d + done, s + done, n - done, opacity);
                 return;
             }
         }
