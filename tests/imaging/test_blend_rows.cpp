@@ -224,5 +224,16 @@ TEST(BlendRows, RowsOfOneAlphaAmongOthers)
                 }
             }
         }
+        // Runs of two alphas whose tables are both made, taking turns.
+        std::vector<Pixel> dst(static_cast<size_t>(n)), src(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            dst[size_t(i)] = Pixel(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255);
+            src[size_t(i)] = Pixel(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), i / 8 % 2 ? 90 : 160);
+        }
+        std::vector<Pixel> want = dst;
+        for (int i = 0; i < n; ++i)
+            GammaOver(want[size_t(i)], src[size_t(i)], src[size_t(i)].a);
+        GammaOverRow(dst.data(), src.data(), n, 255);
+        ASSERT_EQ(firstDifference(dst, want), "") << "alternating alphas";
     });
 }
