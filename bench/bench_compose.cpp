@@ -220,20 +220,28 @@ void BM_DragRepaint20vs2(benchmark::State& state)
 BENCHMARK(BM_DragRepaint20vs2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // FlattenStack of ten 4000x3000 layers (photo at the bottom, bokeh and
-// translucent photos above) against QPainter composing the same layers.
+// translucent photos above) against QPainter composing the same layers; with
+// argument 1 the peer composes them as 16-bit layers in linear light.
 void BM_FlattenLargeVsQPainter(benchmark::State& state)
 {
     constexpr int W = 4000, H = 3000;
+    const bool linear = state.range(0) == 1;
     std::vector<Bitmap> bitmaps{bench::photoLike(W, H, 1)};
     for (int i = 1; i < 10; ++i)
         bitmaps.push_back(i % 2 ? bench::bokehLike(W, H, unsigned(i)) : bench::photoLike(W, H, unsigned(i), 160));
     LayeredBitmap stack(W, H);
     for (const Bitmap& b : bitmaps)
         stack.addLayer(b);
-    const std::vector<QImage> imgs = premultiplied(bitmaps);
+    std::vector<QImage> imgs;
+    if (linear) {
+        for (const Bitmap& b : bitmaps)
+            imgs.push_back(linearPremultiplied(b));
+    } else {
+        imgs = premultiplied(bitmaps);
+    }
     // Both sides compose into a fresh picture each time.
     auto peerFlatten = [&] {
-        QImage peer(W, H, QImage::Format_ARGB32_Premultiplied);
+        QImage peer(W, H, linear ? QImage::Format_RGBA64_Premultiplied : QImage::Format_ARGB32_Premultiplied);
         painterStack(peer, imgs, true);
         return peer;
     };
@@ -243,13 +251,19 @@ void BM_FlattenLargeVsQPainter(benchmark::State& state)
                                 [&] { benchmark::DoNotOptimize(peerFlatten().constBits()); });
         state.SetIterationTime(result.oursMs / 1e3);
     }
-    const Difference diff = difference(FlattenStack(stack), peerFlatten(), false);
+    const Difference diff = difference(FlattenStack(stack), peerFlatten(), linear);
     state.counters["largest_diff"] = diff.largest;
     state.counters["diff_share"] = diff.share;
     state.counters["ours_MP/s"] = double(W) * H / 1e3 / result.oursMs;
     state.counters["peer_MP/s"] = double(W) * H / 1e3 / result.peerMs;
-    bench::report(state, result, "FlattenStack 10 layers 4000x3000 vs QPainter");
+    // Per second of processor time (all threads), which other work on the
+    // machine disturbs less than the wall time.
+    state.counters["ours_cpu_MP/s"] = double(W) * H / 1e3 / result.oursCpuMs;
+    state.counters["peer_cpu_MP/s"] = double(W) * H / 1e3 / result.peerCpuMs;
+    bench::report(state, result,
+                  std::string("FlattenStack 10 layers 4000x3000 vs QPainter") +
+                      (linear ? " on 16-bit linear-light layers" : ""));
 }
-BENCHMARK(BM_FlattenLargeVsQPainter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlattenLargeVsQPainter)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -291,83 +291,152 @@ namespace {
 // transparent is skipped, one all copied is stored, and a block over an
 // opaque destination is blended without branches, the four pixels' table
 // look-ups independent of each other so that they overlap.
+//
 // A layer whose pixels all have one alpha a (an opaque picture at an opacity
 // below 255, a picture of uniform alpha) blends every channel over an opaque
 // destination by one look-up in the table of all results for that a,
-// indexed by destination and source value (64 KB, made once per thread for
-// the last such alpha): a third of the work of the blend. It is made once a
-// thread has met enough pixels of one such alpha in a row to repay it.
-struct UniformAlphaTable {
-    int alpha = -1;   // the alpha `out` holds the results for
+// indexed by destination and source value (64 KB): a third of the work of
+// the blend. A thread keeps the tables of the last few such alphas (layers
+// of different opacities take turns in every band) and makes one once it
+// has met enough pixels of that alpha in a row to repay it.
+struct UniformAlphaTables {
+    static constexpr int kCount = 4;
+    int alpha[kCount] = {-1, -1, -1, -1}; // the alpha each table holds the results for
+    quint64 used[kCount] = {};
+    quint64 clock = 0;
     int pending = -1; // an alpha met in the last rows, and how many pixels
     qint64 seen = 0;
-    alignas(64) uint8_t out[65536];
+    alignas(64) uint8_t out[kCount][65536];
 };
 constexpr qint64 kUniformAlphaPixels = 32768;
 
-// The alpha of every pixel of the row when they all share one (after the
-// opacity), else -1.
-template <bool Full>
-int uniformAlpha(const Pixel* s, int n, uint32_t o1)
+UniformAlphaTables& uniformAlphaTables()
 {
-    const uint32_t first = Full ? s[0].a : (o1 * s[0].a) >> 8;
-    for (int i = 1; i < n; ++i)
-        if ((Full ? s[i].a : (o1 * s[i].a) >> 8) != first)
-            return -1;
-    return int(first);
+    thread_local std::unique_ptr<UniformAlphaTables> t;
+    if (!t)
+        t = std::make_unique<UniformAlphaTables>();
+    return *t;
 }
 
-// The table for alpha a when it pays, else null.
-const uint8_t* uniformAlphaTable(const FastTables& T, int a, int n)
+// The table made for alpha a, else null.
+const uint8_t* madeUniformAlphaTable(UniformAlphaTables& t, int a)
 {
-    thread_local std::unique_ptr<UniformAlphaTable> t;
-    if (a <= 0 || a >= 255 || !T.roundTrip)
-        return nullptr;
-    if (!t)
-        t = std::make_unique<UniformAlphaTable>();
-    if (t->alpha == a)
-        return t->out;
-    if (t->pending != a) {
-        t->pending = a;
-        t->seen = 0;
+    for (int k = 0; k < UniformAlphaTables::kCount; ++k)
+        if (t.alpha[k] == a) {
+            t.used[k] = ++t.clock;
+            return t.out[k];
+        }
+    return nullptr;
+}
+
+// Counts n more pixels of alpha a (0 < a < 255) in a row and returns the
+// table for a once they repay it (made in place of the one used longest
+// ago), else null.
+const uint8_t* countUniformAlpha(const FastTables& T, UniformAlphaTables& t, int a, int n)
+{
+    if (t.pending != a) {
+        t.pending = a;
+        t.seen = 0;
     }
-    t->seen += n;
-    if (t->seen < kUniformAlphaPixels)
+    t.seen += n;
+    if (t.seen < kUniformAlphaPixels)
         return nullptr;
+    int k = 0;
+    for (int j = 1; j < UniformAlphaTables::kCount; ++j)
+        if (t.used[j] < t.used[k])
+            k = j;
     const uint32_t ia = 255 - uint32_t(a);
     for (int dv = 0; dv < 256; ++dv) {
         const uint32_t wd = T.E[dv] * ia + 127;
-        uint8_t* row = t->out + dv * 256;
+        uint8_t* row = t.out[k] + dv * 256;
         for (int sv = 0; sv < 256; ++sv)
             row[sv] = T.C[(wd + T.E[sv] * uint32_t(a)) / 255];
     }
-    t->alpha = a;
-    return t->out;
+    t.alpha[k] = a;
+    t.used[k] = ++t.clock;
+    return t.out[k];
 }
 
-template <bool Full>
+// Whether every pixel of the row has the alpha `raw` (before the opacity).
+bool uniformRawAlpha(const Pixel* s, int n, uint8_t raw)
+{
+    for (int i = 0; i < n; ++i)
+        if (s[i].a != raw)
+            return false;
+    return true;
+}
+
+// The pixels from the start of the row on through the table of their alpha,
+// four at a time, as long as a block has the source alpha `raw` and an
+// opaque destination; returns how many were done. Kept out of the general
+// loop, which runs slower with it inside.
+Q_NEVER_INLINE int uniformAlphaRun(const uint8_t* out, Pixel* d, const Pixel* s, int n, uint8_t raw)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i want = _mm_set1_epi32(int(uint32_t(raw) << 24));
+    // The table's indices d * 256 + s, each a 16-bit pair of the two bytes,
+    // made for four pixels by two unpacks (a quarter less work than
+    // putting them together one by one).
+    alignas(16) uint16_t index[16];
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i ok = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaMask), want),
+                                         _mm_cmpeq_epi32(_mm_and_si128(dv, alphaMask), alphaMask));
+        if (_mm_movemask_epi8(ok) != 0xFFFF)
+            return i;
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi8(sv, dv));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index + 8), _mm_unpackhi_epi8(sv, dv));
+        for (int k = 0; k < 4; ++k) {
+            Pixel& p = d[i + k];
+            const uint8_t b = out[index[4 * k]], g = out[index[4 * k + 1]], r = out[index[4 * k + 2]];
+            p.b = b;
+            p.g = g;
+            p.r = r;
+        }
+    }
+#endif
+    for (; i < n && s[i].a == raw && d[i].a == 255; ++i) {
+        Pixel& p = d[i];
+        const uint8_t b = out[p.b * 256 + s[i].b], g = out[p.g * 256 + s[i].g], r = out[p.r * 256 + s[i].r];
+        p.b = b;
+        p.g = g;
+        p.r = r;
+    }
+    return i;
+}
+
+// UniformTables: whether the row may start with a run of one alpha (the
+// rest of a row after such a run is done without, so that this recurses
+// once at most).
+template <bool Full, bool UniformTables = true>
 void gammaOverRowT(Pixel* d, const Pixel* s, int n, int opacity)
 {
     const FastTables& T = fastTables();
     const uint32_t o1 = uint32_t(opacity) + 1;
     auto alpha = [o1](Pixel p) { return Full ? uint32_t(p.a) : (o1 * p.a) >> 8; };
-    if (n >= 64 && alpha(s[0]) > 0 && alpha(s[0]) < 255) {
-        const int a = uniformAlpha<Full>(s, n, o1);
-        if (const uint8_t* out = a > 0 ? uniformAlphaTable(T, a, n) : nullptr) {
-            for (int i = 0; i < n; ++i) {
-                Pixel& p = d[i];
-                if (p.a != 255) {
-                    gammaOverPixelFast(T, p, s[i], uint32_t(a));
-                    continue;
-                }
-                const uint8_t b = out[p.b * 256 + s[i].b], g = out[p.g * 256 + s[i].g], r = out[p.r * 256 + s[i].r];
-                p.b = b;
-                p.g = g;
-                p.r = r;
+    const uint32_t a0 = alpha(s[0]);
+    if (UniformTables && n >= 64 && a0 > 0 && a0 < 255 && T.roundTrip) {
+        // Rows are only scanned for a uniform alpha until its table is
+        // made; then the table is used block by block while the alpha holds.
+        UniformAlphaTables& tables = uniformAlphaTables();
+        const uint8_t* out = madeUniformAlphaTable(tables, int(a0));
+        if (!out && uniformRawAlpha(s, n, s[0].a))
+            out = countUniformAlpha(T, tables, int(a0), n);
+        if (out) {
+            const int done = uniformAlphaRun(out, d, s, n, s[0].a);
+            if (done == n)
+                return;
+            if (done > 0) {
+                gammaOverRowT<Full, false>(d + done, s + done, n - done, opacity);
+                return;
             }
-            return;
         }
     }
+    // (The blocks below start at the row's first pixel: starting them
+    // elsewhere measured a fifth slower.)
     int i = 0;
 #if defined(__SSE2__)
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));

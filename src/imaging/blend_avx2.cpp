@@ -16,6 +16,24 @@
 // eight pixels, half of them multiplies. A table of C in buckets of eight
 // with the first q of each value (8.5 KB, so no misses) made the scalar
 // kernel take 1.8 times as long (two dependent loads and a compare).
+//
+// Also measured slower or no better, one 4000-pixel row at a time against
+// the scalar kernel: keeping the destination in linear light while a run of
+// layers is laid over it (16 bits a channel, the sums with vpmaddwd, the next
+// value read as E[C[q]] from a 128 KB table) took 0.8-0.9 times as long on a
+// bokeh layer and 1.35 times on a layer of one alpha (which the scalar
+// kernel does by its table), before the passes into and out of linear light
+// (about 1 ns a pixel each); with each layer's E values made ahead, 0.7
+// times. Whole pixels read and written as 32-bit words took 1.2 times as
+// long as the byte loads and stores. C cut to 4 KB (wrong results, to time
+// the misses) took as long as the 64 KB table: the cost is the ~45
+// instructions a pixel (nine look-ups, each with its index, and nine
+// multiplies), which the processor retires at about four a cycle; vpgatherdd
+// of eight values took 12-14 cycles here, more than the loads it replaces.
+// Splitting a run of 64 pixels into three passes (E pairs looked up into a
+// buffer, the sums and divisions eight at a time with vpmaddwd, then C)
+// took 0.8 times as long where every pixel blends and as long on a bokeh
+// layer; skipping its blocks of transparent pixels made it slower.
 #include "imaging/blend_rows.h"
 
 #include <immintrin.h>

@@ -184,3 +184,56 @@ TEST(BlendRows, SpecialOperationsForEveryChannelPair)
         }
     }
 }
+
+// Rows of one alpha (an opaque picture at a layer opacity, a picture of
+// uniform alpha) go through a table per alpha once enough of them were met;
+// a pixel of another alpha or over a partly transparent destination in such
+// a row, and layers of more opacities than there are tables taking turns,
+// still give the per-pixel result.
+TEST(BlendRows, RowsOfOneAlphaAmongOthers)
+{
+    std::mt19937 rng(2301);
+    const int n = 1000;
+    forEachLevel([&] {
+        for (int round = 0; round < 3; ++round) {
+            for (int alpha : {160, 90, 200, 33, 250, 160, 90}) {
+                for (bool byOpacity : {false, true}) {
+                    std::vector<Pixel> dst(size_t(n) + 8), src(size_t(n) + 8);
+                    for (size_t i = 0; i < dst.size(); ++i) {
+                        dst[i] = Pixel(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255);
+                        src[i] = Pixel(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), byOpacity ? 255 : uint8_t(alpha));
+                    }
+                    if (round > 0) {
+                        // A few odd pixels at places that vary by round.
+                        const size_t at = 4 + rng() % 600;
+                        src[at].a = uint8_t(alpha / 2);
+                        dst[at + 1 + rng() % 50].a = 77;
+                        dst[n - 1].a = 0;
+                    }
+                    const int opacity = byOpacity ? alpha : 255;
+                    std::vector<Pixel> want = dst;
+                    for (int i = 0; i < n; ++i)
+                        GammaOver(want[size_t(i)], src[size_t(i)], scaleAlpha(src[size_t(i)].a, uint32_t(opacity)));
+                    // Several rows, so that the table for this alpha is made.
+                    for (int row = 0; row < 40; ++row) {
+                        std::vector<Pixel> got = dst;
+                        GammaOverRow(got.data(), src.data(), n, opacity);
+                        ASSERT_EQ(firstDifference(got, want), "")
+                            << "alpha " << alpha << (byOpacity ? " by opacity" : "") << " round " << round;
+                    }
+                }
+            }
+        }
+        // Runs of two alphas whose tables are both made, taking turns.
+        std::vector<Pixel> dst(static_cast<size_t>(n)), src(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            dst[size_t(i)] = Pixel(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255);
+            src[size_t(i)] = Pixel(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), i / 8 % 2 ? 90 : 160);
+        }
+        std::vector<Pixel> want = dst;
+        for (int i = 0; i < n; ++i)
+            GammaOver(want[size_t(i)], src[size_t(i)], src[size_t(i)].a);
+        GammaOverRow(dst.data(), src.data(), n, 255);
+        ASSERT_EQ(firstDifference(dst, want), "") << "alternating alphas";
+    });
+}
