@@ -22,8 +22,61 @@
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <dlfcn.h>
 #endif
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
+
+// The memory the start-up writes (the window's backing store, the preview and
+// its overlay, the many small blocks of the widgets and the fonts) is fresh
+// memory, which the system maps 4 KiB page by page as it is first touched. In
+// a virtual machine each of those faults costs 10-20 microseconds, more than
+// writing the page: a picture the size of the preview costs 2-3 ms to touch,
+// and the start-up as a whole touches some 2000 pages. Mapped in 2 MiB pages,
+// the same memory costs a fault per 2 MiB. So before anything is allocated,
+// the heap is grown by a few large pages' worth and the system asked to back
+// that part with large pages (as glibc's own glibc.malloc.hugetlb tunable
+// does), and blocks of up to 4 MiB are taken from the heap instead of being
+// mapped one by one, which also keeps a freed picture's pages for the next.
+// Where the system does not offer large pages, nothing changes but the
+// threshold.
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+// Kept (volatile, so that the block is really taken; see below).
+void* volatile g_belowLargePages = nullptr;
+#endif
+
+void reserveHeapInLargePages()
+{
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+    constexpr size_t kLargePage = size_t(2) << 20;
+    constexpr size_t kReserve = 5 * kLargePage;
+    // A block the size of the reserve grows the heap by that much; only the
+    // large pages that lie wholly inside it are asked for, as the heap marks
+    // its end just after it (a page touched there would leave the large page
+    // around it made of small ones).
+    mallopt(M_MMAP_THRESHOLD, int(2 * kReserve));
+    void* probe = std::malloc(kReserve);
+    // Blocks of up to 4 MiB from the heap; what is freed stays for the next
+    // blocks instead of going back at once.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, int(2 * kReserve));
+    if (!probe)
+        return;
+    const uintptr_t from = (uintptr_t(probe) + kLargePage) & ~uintptr_t(kLargePage - 1);
+    const uintptr_t to = (uintptr_t(probe) + kReserve) & ~uintptr_t(kLargePage - 1);
+    std::free(probe);
+    if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0)
+        return;
+    // The heap's blocks are handed out from its low end up: a block that is
+    // never freed nor touched (address space only) takes the small pages
+    // below the first large one, so that what follows starts in large pages.
+    if (from - uintptr_t(probe) > 4096)
+        g_belowLargePages = std::malloc(from - uintptr_t(probe) - 4096);
+#endif
+}
 
 constexpr char kHelp[] =
     "Usage: corvane [OPTION]... [TEMPLATE]\n"
@@ -250,6 +303,7 @@ int main(int argc, char** argv)
 {
     if (const int code = answerInformation(argc, argv); code >= 0)
         return code;
+    reserveHeapInLargePages();
     FontWarmUp fonts;
     QApplication app(argc, argv);
     const int code = run(app, fonts);
