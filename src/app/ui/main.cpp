@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontMetrics>
+#include <QFontDatabase>
 #include <QProxyStyle>
 #include <QTimer>
 #include <QWindow>
@@ -141,11 +141,13 @@ QString templateArgument()
 // parses the system's font configuration, every installed font is listed,
 // and the families of the fonts shown are matched. That takes longer than
 // starting the application and building the window, so where Qt uses
-// fontconfig it is done on a thread of its own: the configuration is read
-// while the application starts and the document is made, the database is
-// filled and the window's fonts matched as soon as the application exists
-// (Qt keeps the database behind a lock, so a text measured early simply waits
-// for it).
+// fontconfig the first two are done on a thread of its own: the
+// configuration is read while the application starts and the document is
+// made, the database is filled as soon as the application exists (Qt keeps
+// it behind a lock, so a text measured early simply waits for it). The
+// window's fonts are matched where they are used: Qt keeps the fonts it
+// loads for each thread apart, so fonts matched here too were loaded twice,
+// and measured slower, in processor time and to the first paint alike.
 class FontWarmUp {
 public:
     FontWarmUp()
@@ -163,14 +165,8 @@ public:
             m_changed.wait(lock, [this] { return m_applicationReady || m_cancelled; });
             if (m_cancelled)
                 return;
-            const QStringList fonts = m_fonts;
             lock.unlock();
-            // Fonts of their own, not copies sharing data with the main thread's.
-            for (const QString& description : fonts) {
-                QFont font;
-                if (font.fromString(description))
-                    QFontMetrics(font).height();
-            }
+            QFontDatabase::families();
         });
 #endif
     }
@@ -178,15 +174,13 @@ public:
     FontWarmUp& operator=(const FontWarmUp&) = delete;
     ~FontWarmUp() { finish(); }
 
-    // Once the application exists: lets the thread fill the database and
-    // match `fonts` when it has read the configuration.
-    void applicationReady(const QList<QFont>& fonts)
+    // Once the application exists: lets the thread fill the database when it
+    // has read the configuration.
+    void applicationReady()
     {
         if (!m_thread.joinable())
             return;
         const std::lock_guard lock(m_mutex);
-        for (const QFont& font : fonts)
-            m_fonts << font.toString();
         m_applicationReady = true;
         m_changed.notify_all();
     }
@@ -219,7 +213,6 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    QStringList m_fonts;
     bool m_configured = false;
     bool m_applicationReady = false;
     bool m_cancelled = false;
@@ -271,7 +264,7 @@ int run(QApplication& app, FontWarmUp& fonts)
     corvane::TFirstBox::setMarkerFolder(
         corvane::firstRunFolderFor(QDir::currentPath(), QCoreApplication::applicationDirPath(),
                                    QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
-    fonts.applicationReady({QApplication::font(), corvane::TMainForm::layerListFont()});
+    fonts.applicationReady();
     auto document = std::make_unique<corvane::Document>(); // no text in it
     fonts.waitForConfiguration();
 
