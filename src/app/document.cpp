@@ -226,13 +226,18 @@ void Document::drawOverlay() const
         clearRect(b, lay.headerWindow);
     }
     {
+        // The frame (or ring) on a picture of its own area, placed where it
+        // shows: the rest of the page would only add transparent pixels to
+        // every composition. Its 1-pixel outline reaches a pixel beyond it.
         Bitmap& b = PreviewOverlay.layerBitmapForEdit(2);
+        const QRect area = lay.avatarFrame.adjusted(-1, -1, 1, 1) & QRect(QPoint(0, 0), p);
+        const QPointF shift = -QPointF(area.topLeft());
+        b = Bitmap(area.width(), area.height());
         if (lay.roundAvatar) {
             // A ring of the frame's colour around the avatar's circle; it
             // reaches a pixel under the avatar so no seam shows between them.
-            b = zeroedBitmap(p, false);
-            const QRectF outer(lay.avatarFrame);
-            const QRectF inner = QRectF(lay.avatar).adjusted(1, 1, -1, -1);
+            const QRectF outer = QRectF(lay.avatarFrame).translated(shift);
+            const QRectF inner = QRectF(lay.avatar).adjusted(1, 1, -1, -1).translated(shift);
             paintRoundedRects(b, outer, lay.avatarFrameRadius, [&](QPainter& p) {
                 QPainterPath ring;
                 ring.addEllipse(outer);
@@ -245,19 +250,19 @@ void Document::drawOverlay() const
                     p.drawEllipse(outer);
                 }
             });
-            PreviewOverlay.setLayerOffset(3, lay.avatar.topLeft());
-            return;
+        } else {
+            const QRectF frameRect = QRectF(lay.avatarFrame).translated(shift);
+            paintRoundedRects(b, frameRect, lay.avatarFrameRadius, [&](QPainter& p) {
+                const QPainterPath frame = roundedRect(frameRect, lay.avatarFrameRadius);
+                p.setPen(QPen(qcolor(lay.avatarFrameOutline), 1.0));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(frame);
+                p.setPen(Qt::NoPen);
+                p.fillPath(frame, qcolor(lay.avatarFrameFill));
+            });
+            clearRect(b, lay.avatar.translated(-area.topLeft()));
         }
-        b = zeroedBitmap(lay.coverSize, false);
-        paintRoundedRects(b, QRectF(lay.avatarFrame), lay.avatarFrameRadius, [&](QPainter& p) {
-            const QPainterPath frame = roundedRect(QRectF(lay.avatarFrame), lay.avatarFrameRadius);
-            p.setPen(QPen(qcolor(lay.avatarFrameOutline), 1.0));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(frame);
-            p.setPen(Qt::NoPen);
-            p.fillPath(frame, qcolor(lay.avatarFrameFill));
-        });
-        clearRect(b, lay.avatar);
+        PreviewOverlay.setLayerOffset(2, area.topLeft());
     }
     PreviewOverlay.setLayerOffset(3, lay.avatar.topLeft());
 }

@@ -2,6 +2,7 @@
 
 #include "template/member_names.h"
 #include "template/template_error.h"
+#include "imaging/lazy_library.h"
 
 #include <qrencode.h>
 
@@ -23,8 +24,39 @@ QString tr(const char* text)
     return QCoreApplication::translate("QrCode", text);
 }
 
+// libqrencode, opened when a code is first made (see lazy_library.h).
+struct QrEncode {
+    decltype(&QRcode_encodeData) encodeData = nullptr;
+    decltype(&QRcode_encodeDataMQR) encodeDataMQR = nullptr;
+    decltype(&QRcode_encodeString) encodeString = nullptr;
+    decltype(&QRcode_encodeStringMQR) encodeStringMQR = nullptr;
+    decltype(&QRcode_free) free = nullptr;
+};
+
+LazyLibrary& qrLibrary()
+{
+    static LazyLibrary library(CORVANE_QRENCODE_SONAME);
+    return library;
+}
+
+// Null where the library cannot be had.
+const QrEncode* qrencode()
+{
+    static const QrEncode* const api = []() -> const QrEncode* {
+        static QrEncode q;
+        LazyLibrary& library = qrLibrary();
+        const bool found = library.resolve(q.encodeData, "QRcode_encodeData") &&
+                           library.resolve(q.encodeDataMQR, "QRcode_encodeDataMQR") &&
+                           library.resolve(q.encodeString, "QRcode_encodeString") &&
+                           library.resolve(q.encodeStringMQR, "QRcode_encodeStringMQR") &&
+                           library.resolve(q.free, "QRcode_free");
+        return found ? &q : nullptr;
+    }();
+    return api;
+}
+
 struct QrCodeFree {
-    void operator()(QRcode* c) const { QRcode_free(c); }
+    void operator()(QRcode* c) const { qrencode()->free(c); }
 };
 using QrCodePtr = std::unique_ptr<QRcode, QrCodeFree>;
 
@@ -46,12 +78,13 @@ QrCodePtr encodeOnce(const QByteArray& bytes, int version, QRecLevel level, bool
 {
     errno = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const QrEncode& q = *qrencode();
     if (bytes.contains('\0')) {
-        return QrCodePtr(micro ? QRcode_encodeDataMQR(int(bytes.size()), data, version, level)
-                               : QRcode_encodeData(int(bytes.size()), data, version, level));
+        return QrCodePtr(micro ? q.encodeDataMQR(int(bytes.size()), data, version, level)
+                               : q.encodeData(int(bytes.size()), data, version, level));
     }
-    return QrCodePtr(micro ? QRcode_encodeStringMQR(bytes.constData(), version, level, QR_MODE_8, 1)
-                           : QRcode_encodeString(bytes.constData(), version, level, QR_MODE_8, 1));
+    return QrCodePtr(micro ? q.encodeStringMQR(bytes.constData(), version, level, QR_MODE_8, 1)
+                           : q.encodeString(bytes.constData(), version, level, QR_MODE_8, 1));
 }
 
 QrSymbol symbolOf(const QRcode& code, bool micro)
@@ -178,6 +211,10 @@ QrEncoding EncodeQr(const QString& text, QrErrorLevel level, bool micro)
     }
     if (bytes.size() > kMaxQrTextBytes) {
         out.error = tooLongMessage(bytes.size(), level);
+        return out;
+    }
+    if (!qrencode()) {
+        out.error = tr("The QR code cannot be made: %1.").arg(qrLibrary().problem());
         return out;
     }
     const QRecLevel lib = libraryLevel(level);

@@ -11,6 +11,7 @@
 #include "imaging/fft_convolve.h"
 
 #include "imaging/filter_pixels.h"
+#include "imaging/lazy_library.h"
 #include "imaging/parallel.h"
 #include "imaging/simd_copies.h"
 
@@ -95,6 +96,38 @@ AlignedArray<T> allocate(size_t count)
     return AlignedArray<T>(static_cast<T*>(std::aligned_alloc(kAlign, std::max(kAlign, (bytes + kAlign - 1) / kAlign * kAlign))));
 }
 
+// ---------------------------------------------------------------- FFTW
+
+// FFTW, opened when a blur first needs it (see lazy_library.h).
+struct Fftw {
+    decltype(&fftwf_plan_many_dft_r2c) plan_many_dft_r2c = nullptr;
+    decltype(&fftwf_plan_many_dft_c2r) plan_many_dft_c2r = nullptr;
+    decltype(&fftwf_plan_many_dft) plan_many_dft = nullptr;
+    decltype(&fftwf_execute_dft) execute_dft = nullptr;
+    decltype(&fftwf_execute_dft_r2c) execute_dft_r2c = nullptr;
+    decltype(&fftwf_execute_dft_c2r) execute_dft_c2r = nullptr;
+};
+
+// Null where the library cannot be had: the transforms are then never the
+// cheaper way (their costs are infinite) and the blurs convolve directly.
+const Fftw* fftw()
+{
+    static const Fftw* const api = []() -> const Fftw* {
+        static LazyLibrary library(CORVANE_FFTW3F_SONAME);
+        static Fftw f;
+        const bool found = library.resolve(f.plan_many_dft_r2c, "fftwf_plan_many_dft_r2c") &&
+                           library.resolve(f.plan_many_dft_c2r, "fftwf_plan_many_dft_c2r") &&
+                           library.resolve(f.plan_many_dft, "fftwf_plan_many_dft") &&
+                           library.resolve(f.execute_dft, "fftwf_execute_dft") &&
+                           library.resolve(f.execute_dft_r2c, "fftwf_execute_dft_r2c") &&
+                           library.resolve(f.execute_dft_c2r, "fftwf_execute_dft_c2r");
+        if (!found)
+            qWarning("Blurs convolve directly: %s", qPrintable(library.problem()));
+        return found ? &f : nullptr;
+    }();
+    return api;
+}
+
 // ---------------------------------------------------------------- plans
 
 struct Plans {
@@ -123,12 +156,12 @@ const Plans* plansFor(int tx, int ty)
     const int nx[] = {tx}, ny[] = {ty};
     const unsigned flags = FFTW_ESTIMATE;
     p.rowForward =
-        fftwf_plan_many_dft_r2c(1, nx, kRowBatch, rows.get(), nullptr, 1, rs, spectrum.get(), nullptr, 1, cs, flags);
+        fftw()->plan_many_dft_r2c(1, nx, kRowBatch, rows.get(), nullptr, 1, rs, spectrum.get(), nullptr, 1, cs, flags);
     p.rowInverse =
-        fftwf_plan_many_dft_c2r(1, nx, kRowBatch, spectrum.get(), nullptr, 1, cs, rows.get(), nullptr, 1, rs, flags);
-    p.columnForward = fftwf_plan_many_dft(1, ny, kColumnBlock, columns.get(), nullptr, 1, ty, columns.get(), nullptr, 1,
+        fftw()->plan_many_dft_c2r(1, nx, kRowBatch, spectrum.get(), nullptr, 1, cs, rows.get(), nullptr, 1, rs, flags);
+    p.columnForward = fftw()->plan_many_dft(1, ny, kColumnBlock, columns.get(), nullptr, 1, ty, columns.get(), nullptr, 1,
                                           ty, FFTW_FORWARD, flags);
-    p.columnInverse = fftwf_plan_many_dft(1, ny, kColumnBlock, columns.get(), nullptr, 1, ty, columns.get(), nullptr, 1,
+    p.columnInverse = fftw()->plan_many_dft(1, ny, kColumnBlock, columns.get(), nullptr, 1, ty, columns.get(), nullptr, 1,
                                           ty, FFTW_BACKWARD, flags);
     if (!p.rowForward || !p.rowInverse || !p.columnForward || !p.columnInverse)
         return nullptr;
@@ -313,7 +346,7 @@ void columnBlock(const Plans& p, fftwf_complex* spec, fftwf_complex* col, int tx
             col[size_t(b) * ty + y][1] = s[b][1];
         }
     }
-    fftwf_execute_dft(p.columnForward, col, col);
+    fftw()->execute_dft(p.columnForward, col, col);
     if (!maskSpectrum) {
         for (int b = 0; b < kColumnBlock; ++b)
             for (int y = 0; y < ty; ++y)
@@ -321,7 +354,7 @@ void columnBlock(const Plans& p, fftwf_complex* spec, fftwf_complex* col, int tx
         return;
     }
     multiplyColumns(&col[0][0], maskSpectrum + size_t(x0) * ty, kColumnBlock * ty);
-    fftwf_execute_dft(p.columnInverse, col, col);
+    fftw()->execute_dft(p.columnInverse, col, col);
     for (int y = 0; y < ty; ++y) {
         fftwf_complex* d = spec + size_t(y) * cs + x0;
         for (int b = 0; b < kColumnBlock; ++b) {
@@ -359,7 +392,7 @@ std::vector<float> maskSpectrum(const Plans& p, Workspace& ws, const Tiling& t, 
             for (int dx = -R; dx <= R; ++dx)
                 d[(dx + t.tx) % t.tx] = float(m.at(dx, dy));
         }
-        fftwf_execute_dft_r2c(p.rowForward, ws.rows.get(), ws.spectrum.get() + size_t(y0) * cs);
+        fftw()->execute_dft_r2c(p.rowForward, ws.rows.get(), ws.spectrum.get() + size_t(y0) * cs);
     }
     columnPass(p, ws, t.tx, t.ty, nullptr, k.data());
     const float scale = float(1.0 / (double(t.tx) * t.ty));
@@ -522,11 +555,11 @@ void convolveTile(const Bitmap& src, Bitmap& dst, const Plans& p, Workspace& ws,
                 else
                     std::fill(d, d + t.tx, 0.f);
             }
-            fftwf_execute_dft_r2c(p.rowForward, ws.rows.get(), ws.spectrum.get() + size_t(y0) * cs);
+            fftw()->execute_dft_r2c(p.rowForward, ws.rows.get(), ws.spectrum.get() + size_t(y0) * cs);
         }
         columnPass(p, ws, t.tx, t.ty, k, nullptr);
         for (int y0 = R; y0 < R + vh; y0 += kRowBatch) {
-            fftwf_execute_dft_c2r(p.rowInverse, ws.spectrum.get() + size_t(y0) * cs, ws.rows.get());
+            fftw()->execute_dft_c2r(p.rowInverse, ws.spectrum.get() + size_t(y0) * cs, ws.rows.get());
             for (int j = 0; j < kRowBatch && y0 + j < R + vh; ++j) {
                 const int y = y0 + j - R;
                 const float* v = ws.rows.get() + size_t(j) * rs + R;
@@ -600,7 +633,12 @@ AlignedArray<T> allocateOrThrow(size_t count)
 
 } // namespace
 
-double fftConvolveCost(int w, int h, int reach) { return chooseTiling(w, h, std::min(reach, kMaxFftReach)).cost; }
+double fftConvolveCost(int w, int h, int reach)
+{
+    if (!fftw())
+        return std::numeric_limits<double>::infinity();
+    return chooseTiling(w, h, std::min(reach, kMaxFftReach)).cost;
+}
 
 Bitmap fftConvolve(const Bitmap& src, const SquareMask& mask)
 {
@@ -609,6 +647,8 @@ Bitmap fftConvolve(const Bitmap& src, const SquareMask& mask)
     const int w = src.width(), h = src.height(), R = mask.reach;
     if (R > kMaxFftReach)
         throw std::length_error("mask reach beyond kMaxFftReach");
+    if (!fftw())
+        throw std::runtime_error("FFTW cannot be opened"); // fftConvolveCost said so
     const Tiling t = chooseTiling(w, h, R);
     const Plans* plans = plansFor(t.tx, t.ty);
     if (!plans)
@@ -631,6 +671,8 @@ Bitmap fftConvolve(const Bitmap& src, const SquareMask& mask)
 
 double fftConvolveLevelsCost(QSize content, QSize target, int reach)
 {
+    if (!fftw())
+        return std::numeric_limits<double>::infinity();
     reach = std::min(reach, kMaxFftReach);
     const auto ax = levelsAxis(0, content.width(), 0, target.width(), reach);
     const auto ay = levelsAxis(0, content.height(), 0, target.height(), reach);
@@ -651,7 +693,7 @@ bool fftConvolveLevels(const QImage& plane, QRect content, QRect target, const S
         return true;
     const auto ax = levelsAxis(content.x(), content.width(), target.x(), target.width(), R);
     const auto ay = levelsAxis(content.y(), content.height(), target.y(), target.height(), R);
-    if (!ax || !ay)
+    if (!ax || !ay || !fftw())
         return false;
     const int tx = ax->size, ty = ay->size;
     const Plans* plans = plansFor(tx, ty);
@@ -683,7 +725,7 @@ bool fftConvolveLevels(const QImage& plane, QRect content, QRect target, const S
                 if (y >= local.top() && y <= local.bottom())
                     levelsRow(d + local.left(), plane.constScanLine(y + ay->start) + inside.left(), local.width());
             }
-            fftwf_execute_dft_r2c(plans->rowForward, rows.get(), spec + size_t(y0) * cs);
+            fftw()->execute_dft_r2c(plans->rowForward, rows.get(), spec + size_t(y0) * cs);
         }
     });
     parallelFor(columnBlocks(tx), 1, [&](int begin, int end) {
@@ -697,7 +739,7 @@ bool fftConvolveLevels(const QImage& plane, QRect content, QRect target, const S
         AlignedArray<float> rows = allocateOrThrow<float>(size_t(kRowBatch) * size_t(rs));
         for (int b = begin; b < end; ++b) {
             const int y0 = firstRow + b * kRowBatch;
-            fftwf_execute_dft_c2r(plans->rowInverse, spec + size_t(y0) * cs, rows.get());
+            fftw()->execute_dft_c2r(plans->rowInverse, spec + size_t(y0) * cs, rows.get());
             for (int j = 0; j < kRowBatch && y0 + j <= lastRow; ++j) {
                 const int y = y0 + j + ay->start; // plane row
                 uint8_t* d = dst + qsizetype(y - dstOrigin.y()) * dstStride + (target.left() - dstOrigin.x());

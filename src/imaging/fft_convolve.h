@@ -27,7 +27,9 @@ struct SquareMask {
 // The largest reach fftConvolve takes.
 constexpr int kMaxFftReach = 1000;
 
-// Estimated time of fftConvolve on a w x h picture, in nanoseconds of one core.
+// Estimated time of fftConvolve on a w x h picture, in nanoseconds of one
+// core; infinite where FFTW cannot be opened (fftConvolve then throws
+// std::runtime_error).
 double fftConvolveCost(int w, int h, int reach);
 
 // Every pixel becomes the alpha-weighted average of its neighbourhood under
@@ -52,7 +54,8 @@ double fftConvolveLevelsCost(QSize content, QSize target, int reach);
 // dstOrigin (plane coordinates) and whose rows are dstStride bytes apart.
 // Done in one transform tile, rows and columns in parallel with identical
 // results; false, with nothing written, when that tile would be larger than
-// any transform size taken. Throws std::bad_alloc when memory cannot be had.
+// any transform size taken or FFTW cannot be opened. Throws std::bad_alloc
+// when memory cannot be had.
 bool fftConvolveLevels(const QImage& plane, QRect content, QRect target, const SquareMask& mask, uint8_t* dst,
                        qsizetype dstStride, QPoint dstOrigin);
 

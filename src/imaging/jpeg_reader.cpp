@@ -1,5 +1,6 @@
 #include "imaging/jpeg_reader.h"
 
+#include "imaging/lazy_library.h"
 #include "imaging/page_memory.h"
 
 #include <cstdio> // jpeglib.h needs FILE
@@ -15,6 +16,43 @@
 namespace corvane {
 
 namespace {
+
+// libjpeg, opened when a JPEG picture is first read (see lazy_library.h).
+struct Jpeg {
+    decltype(&jpeg_std_error) std_error = nullptr;
+    decltype(&jpeg_CreateDecompress) CreateDecompress = nullptr;
+    decltype(&jpeg_destroy_decompress) destroy_decompress = nullptr;
+    decltype(&jpeg_mem_src) mem_src = nullptr;
+    decltype(&jpeg_read_header) read_header = nullptr;
+    decltype(&jpeg_calc_output_dimensions) calc_output_dimensions = nullptr;
+    decltype(&jpeg_start_decompress) start_decompress = nullptr;
+    decltype(&jpeg_read_scanlines) read_scanlines = nullptr;
+};
+
+LazyLibrary& jpegLibrary()
+{
+    static LazyLibrary library(CORVANE_JPEG_SONAME);
+    return library;
+}
+
+// Null where the library cannot be had.
+const Jpeg* jpeg()
+{
+    static const Jpeg* const api = []() -> const Jpeg* {
+        static Jpeg j;
+        LazyLibrary& library = jpegLibrary();
+        const bool found = library.resolve(j.std_error, "jpeg_std_error") &&
+                           library.resolve(j.CreateDecompress, "jpeg_CreateDecompress") &&
+                           library.resolve(j.destroy_decompress, "jpeg_destroy_decompress") &&
+                           library.resolve(j.mem_src, "jpeg_mem_src") &&
+                           library.resolve(j.read_header, "jpeg_read_header") &&
+                           library.resolve(j.calc_output_dimensions, "jpeg_calc_output_dimensions") &&
+                           library.resolve(j.start_decompress, "jpeg_start_decompress") &&
+                           library.resolve(j.read_scanlines, "jpeg_read_scanlines");
+        return found ? &j : nullptr;
+    }();
+    return api;
+}
 
 // libjpeg reports errors by a jump back to the call that started the step;
 // each step below is a plain function without C++ objects of its own, so
@@ -50,7 +88,7 @@ bool readHeader(jpeg_decompress_struct* cinfo, ErrorManager* err)
 {
     if (setjmp(err->back))
         return false;
-    jpeg_read_header(cinfo, TRUE);
+    jpeg()->read_header(cinfo, TRUE);
     return true;
 }
 
@@ -58,7 +96,7 @@ bool start(jpeg_decompress_struct* cinfo, ErrorManager* err)
 {
     if (setjmp(err->back))
         return false;
-    jpeg_start_decompress(cinfo);
+    jpeg()->start_decompress(cinfo);
     return true;
 }
 
@@ -67,7 +105,7 @@ int readRows(jpeg_decompress_struct* cinfo, ErrorManager* err, JSAMPARRAY rows, 
 {
     if (setjmp(err->back))
         return -1;
-    return int(jpeg_read_scanlines(cinfo, rows, count));
+    return int(jpeg()->read_scanlines(cinfo, rows, count));
 }
 
 struct Decompressor {
@@ -75,13 +113,13 @@ struct Decompressor {
     ErrorManager err{};
     Decompressor()
     {
-        cinfo.err = jpeg_std_error(&err.base);
+        cinfo.err = jpeg()->std_error(&err.base);
         err.base.error_exit = errorExit;
         err.base.emit_message = emitMessage;
         err.base.output_message = noOutput;
-        jpeg_create_decompress(&cinfo);
+        jpeg()->CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
     }
-    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+    ~Decompressor() { jpeg()->destroy_decompress(&cinfo); }
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
 };
@@ -106,19 +144,21 @@ JpegDecodeResult decodeJpeg(QByteArrayView data, qint64 maxPixels, const Progres
 {
     if (!looksLikeJpeg(data))
         return failed(QStringLiteral("not a JPEG picture"));
+    if (!jpeg())
+        return failed(jpegLibrary().problem());
     Decompressor d;
     jpeg_decompress_struct* cinfo = &d.cinfo;
     const auto why = [&] { return QString::fromLatin1(d.err.message); };
     // The coefficients of a progressive picture are all kept: bounded by the
     // data there, libjpeg refuses beyond that ("backing store").
     cinfo->mem->max_memory_to_use = long((qint64(16) << 20) + std::min<qint64>(qint64(data.size()) * 1024, qint64(1) << 40));
-    jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
+    jpeg()->mem_src(cinfo, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
     if (!readHeader(cinfo, &d.err))
         return failed(d.err.base.msg_code == JWRN_JPEG_EOF ? QStringLiteral("the data ends before the picture does")
                                                            : QStringLiteral("the header cannot be read (%1)").arg(why()));
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-    jpeg_calc_output_dimensions(cinfo);
+    jpeg()->calc_output_dimensions(cinfo);
     const qint64 w = cinfo->output_width, h = cinfo->output_height;
     if (w <= 0 || h <= 0 || w * h > maxPixels)
         return failed(QStringLiteral("the picture claims %1 x %2 pixels, which is empty or too large").arg(w).arg(h));

@@ -25,6 +25,11 @@ Bitmap zeroedBitmap(QSize size, bool drawnAllOver)
             std::memset(block.data(), 0, bytes);
         return std::move(block).toBitmap(size.width(), size.height());
     }
+    // A smaller one drawn all over comes from the heap, which has it mapped
+    // already where it holds memory freed before (and where the program
+    // keeps its heap in large pages, a whole picture costs a fault or two).
+    if (drawnAllOver)
+        return Bitmap(size.width(), size.height());
 #ifdef Q_OS_LINUX
     void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | (drawnAllOver ? MAP_POPULATE : 0), -1, 0);

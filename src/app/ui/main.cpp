@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontMetrics>
+#include <QFontDatabase>
 #include <QProxyStyle>
 #include <QTimer>
 #include <QWindow>
@@ -22,8 +22,61 @@
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <dlfcn.h>
 #endif
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
+
+// The memory the start-up writes (the window's backing store, the preview and
+// its overlay, the many small blocks of the widgets and the fonts) is fresh
+// memory, which the system maps 4 KiB page by page as it is first touched. In
+// a virtual machine each of those faults costs 10-20 microseconds, more than
+// writing the page: a picture the size of the preview costs 2-3 ms to touch,
+// and the start-up as a whole touches some 2000 pages. Mapped in 2 MiB pages,
+// the same memory costs a fault per 2 MiB. So before anything is allocated,
+// the heap is grown by a few large pages' worth and the system asked to back
+// that part with large pages (as glibc's own glibc.malloc.hugetlb tunable
+// does), and blocks of up to 4 MiB are taken from the heap instead of being
+// mapped one by one, which also keeps a freed picture's pages for the next.
+// Where the system does not offer large pages, nothing changes but the
+// threshold.
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+// Kept (volatile, so that the block is really taken; see below).
+void* volatile g_belowLargePages = nullptr;
+#endif
+
+void reserveHeapInLargePages()
+{
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+    constexpr size_t kLargePage = size_t(2) << 20;
+    constexpr size_t kReserve = 5 * kLargePage;
+    // A block the size of the reserve grows the heap by that much; only the
+    // large pages that lie wholly inside it are asked for, as the heap marks
+    // its end just after it (a page touched there would leave the large page
+    // around it made of small ones).
+    mallopt(M_MMAP_THRESHOLD, int(2 * kReserve));
+    void* probe = std::malloc(kReserve);
+    // Blocks of up to 4 MiB from the heap; what is freed stays for the next
+    // blocks instead of going back at once.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, int(2 * kReserve));
+    if (!probe)
+        return;
+    const uintptr_t from = (uintptr_t(probe) + kLargePage) & ~uintptr_t(kLargePage - 1);
+    const uintptr_t to = (uintptr_t(probe) + kReserve) & ~uintptr_t(kLargePage - 1);
+    std::free(probe);
+    if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0)
+        return;
+    // The heap's blocks are handed out from its low end up: a block that is
+    // never freed nor touched (address space only) takes the small pages
+    // below the first large one, so that what follows starts in large pages.
+    if (from - uintptr_t(probe) > 4096)
+        g_belowLargePages = std::malloc(from - uintptr_t(probe) - 4096);
+#endif
+}
 
 constexpr char kHelp[] =
     "Usage: corvane [OPTION]... [TEMPLATE]\n"
@@ -88,11 +141,13 @@ QString templateArgument()
 // parses the system's font configuration, every installed font is listed,
 // and the families of the fonts shown are matched. That takes longer than
 // starting the application and building the window, so where Qt uses
-// fontconfig it is done on a thread of its own: the configuration is read
-// while the application starts and the document is made, the database is
-// filled and the window's fonts matched as soon as the application exists
-// (Qt keeps the database behind a lock, so a text measured early simply waits
-// for it).
+// fontconfig the first two are done on a thread of its own: the
+// configuration is read while the application starts and the document is
+// made, the database is filled as soon as the application exists (Qt keeps
+// it behind a lock, so a text measured early simply waits for it). The
+// window's fonts are matched where they are used: Qt keeps the fonts it
+// loads for each thread apart, so fonts matched here too were loaded twice,
+// and measured slower, in processor time and to the first paint alike.
 class FontWarmUp {
 public:
     FontWarmUp()
@@ -110,14 +165,8 @@ public:
             m_changed.wait(lock, [this] { return m_applicationReady || m_cancelled; });
             if (m_cancelled)
                 return;
-            const QStringList fonts = m_fonts;
             lock.unlock();
-            // Fonts of their own, not copies sharing data with the main thread's.
-            for (const QString& description : fonts) {
-                QFont font;
-                if (font.fromString(description))
-                    QFontMetrics(font).height();
-            }
+            QFontDatabase::families();
         });
 #endif
     }
@@ -125,15 +174,13 @@ public:
     FontWarmUp& operator=(const FontWarmUp&) = delete;
     ~FontWarmUp() { finish(); }
 
-    // Once the application exists: lets the thread fill the database and
-    // match `fonts` when it has read the configuration.
-    void applicationReady(const QList<QFont>& fonts)
+    // Once the application exists: lets the thread fill the database when it
+    // has read the configuration.
+    void applicationReady()
     {
         if (!m_thread.joinable())
             return;
         const std::lock_guard lock(m_mutex);
-        for (const QFont& font : fonts)
-            m_fonts << font.toString();
         m_applicationReady = true;
         m_changed.notify_all();
     }
@@ -166,7 +213,6 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    QStringList m_fonts;
     bool m_configured = false;
     bool m_applicationReady = false;
     bool m_cancelled = false;
@@ -218,7 +264,7 @@ int run(QApplication& app, FontWarmUp& fonts)
     corvane::TFirstBox::setMarkerFolder(
         corvane::firstRunFolderFor(QDir::currentPath(), QCoreApplication::applicationDirPath(),
                                    QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
-    fonts.applicationReady({QApplication::font(), corvane::TMainForm::layerListFont()});
+    fonts.applicationReady();
     auto document = std::make_unique<corvane::Document>(); // no text in it
     fonts.waitForConfiguration();
 
@@ -250,6 +296,7 @@ int main(int argc, char** argv)
 {
     if (const int code = answerInformation(argc, argv); code >= 0)
         return code;
+    reserveHeapInLargePages();
     FontWarmUp fonts;
     QApplication app(argc, argv);
     const int code = run(app, fonts);

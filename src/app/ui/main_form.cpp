@@ -85,7 +85,10 @@ TMainForm::~TMainForm() = default;
 void TMainForm::FormCreate()
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowIcon(appIcon());
+    // Drawn at four sizes for the window manager (some 2 M instructions): with
+    // the dialogs, after the window's first paint at start-up.
+    if (!DeferDialogs)
+        setWindowIcon(appIcon());
     setAcceptDrops(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kWindowColor);
@@ -430,6 +433,7 @@ void TMainForm::finishStart()
     if (m_dialogsMade)
         return;
     qApp->removeEventFilter(this);
+    setWindowIcon(appIcon());
     CreateDialogs();
     FormShow();
 }

@@ -86,10 +86,10 @@ public:
     explicit TMainForm(std::unique_ptr<Document> document, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The program sets this before making the window: the dialogs are then
-    // made (in the same order) after the window's first paint, or at the
-    // first input if that comes sooner, so the window appears sooner.
-    // Otherwise (tests) they are made at once.
+    // The program sets this before making the window: the dialogs (and the
+    // window's icon) are then made (in the same order) after the window's
+    // first paint, or at the first input if that comes sooner, so the window
+    // appears sooner. Otherwise (tests) they are made at once.
     static bool DeferDialogs;
 
     // ---- the document
