@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/blend.h"
+#include "imaging/drag_compose.h"
 
 #include <QPoint>
 #include <QRect>
@@ -92,6 +93,7 @@ public:
         Bitmap picture;
         std::vector<qint64> keys; // cache keys of the layers' pixels when made
         bool opaque = false;      // every pixel of the picture is opaque
+        AlphaRuns runs;           // the range above a dragged layer: its rows by alpha
     };
     const std::vector<Range>& ranges() const;
 
