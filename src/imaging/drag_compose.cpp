@@ -5,6 +5,8 @@
 #include "imaging/parallel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 
 namespace corvane {
@@ -14,6 +16,8 @@ AlphaRuns::AlphaRuns(const Bitmap& picture)
     const int w = picture.width(), h = picture.height();
     m_rowStart.reserve(size_t(std::max(h, 0)) + 1);
     m_rowStart.push_back(0);
+    m_opaqueStart.reserve(size_t(std::max(h, 0)) + 1);
+    m_opaqueStart.push_back(0);
     for (int y = 0; y < h; ++y) {
         const Pixel* p = picture.row(y);
         int mixed = -1; // where the pending mixed run began
@@ -33,6 +37,8 @@ AlphaRuns::AlphaRuns(const Bitmap& picture)
                     m_runs.push_back({mixed, x, Mixed, -1});
                 mixed = -1;
                 m_runs.push_back({x, end, a ? Opaque : Clear, -1});
+                if (a)
+                    m_opaque.push_back(m_runs.back());
             } else if (mixed < 0) {
                 mixed = x;
             }
@@ -41,7 +47,10 @@ AlphaRuns::AlphaRuns(const Bitmap& picture)
         if (mixed >= 0)
             m_runs.push_back({mixed, w, Mixed, -1});
         m_rowStart.push_back(int(m_runs.size()));
+        m_opaqueStart.push_back(int(m_opaque.size()));
     }
+    if (qint64(w) * h > kMaxPreparedPixels)
+        return;
     size_t count = 0;
     for (const Run& r : m_runs)
         if (r.kind == Mixed)
@@ -55,6 +64,7 @@ AlphaRuns::AlphaRuns(const Bitmap& picture)
                 prepareOver(m_prepared.data() + count, picture.row(y) + r->begin, r->end - r->begin);
                 count += size_t(r->end - r->begin);
             }
+    m_hasPrepared = true;
 }
 
 namespace {
@@ -85,6 +95,45 @@ struct Piece {
         blend(row + x0, bitmap->row(int(ty - y)) + (x0 - x), x1 - x0, opacity);
     }
 };
+
+// Whether the prepared blend is faster here than the row routine in force.
+// The prepared blend is scalar code that saves about a third of the scalar
+// kernel's work; a vector kernel may blend faster still (the AVX-512 one
+// does), and then also costs more to start per call (its tables loaded into
+// registers). Both give the same bytes, so the faster one is chosen by
+// timing both once per instruction-set level on a row of translucent
+// pixels, the best of a few alternating runs.
+bool preparedOverPays()
+{
+    static std::atomic<int> known[3] = {-1, -1, -1};
+    const int level = int(simdLevel());
+    if (const int k = known[level].load(std::memory_order_relaxed); k >= 0)
+        return k != 0;
+    constexpr int kPixels = 2048;
+    std::vector<Pixel> src(kPixels), ground(kPixels), dst(kPixels);
+    std::vector<PreparedPixel> prepared(kPixels);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, uint8_t(seed >> 24); };
+    for (int i = 0; i < kPixels; ++i) {
+        src[size_t(i)] = Pixel(next(), next(), next(), uint8_t(1 + next() % 254));
+        ground[size_t(i)] = Pixel(next(), next(), next(), 255);
+    }
+    prepareOver(prepared.data(), src.data(), kPixels);
+    auto timed = [&](auto&& blend) {
+        dst = ground;
+        const auto t0 = std::chrono::steady_clock::now();
+        blend();
+        return std::chrono::steady_clock::now() - t0;
+    };
+    auto bestPrepared = std::chrono::steady_clock::duration::max(), bestRow = bestPrepared;
+    for (int round = 0; round < 5; ++round) {
+        bestPrepared = std::min(bestPrepared, timed([&] { preparedOverRow(dst.data(), src.data(), prepared.data(), kPixels); }));
+        bestRow = std::min(bestRow, timed([&] { GammaOverRow(dst.data(), src.data(), kPixels, 255); }));
+    }
+    const bool pays = bestPrepared < bestRow;
+    known[level].store(pays ? 1 : 0, std::memory_order_relaxed);
+    return pays;
+}
 
 } // namespace
 
@@ -118,6 +167,12 @@ bool drawAroundFrozenLayer(const LayeredBitmap& stack, Bitmap& target, qint64 x,
     }
     const Piece top(&above->picture, x + above->area.left(), y + above->area.top(), 255, &GammaOverRow, area);
     const AlphaRuns& runs = above->runs;
+    // Where the row routine blends faster, the range above is laid in one
+    // call per row, as a layer is.
+    const bool usePrepared = runs.hasPrepared() && preparedOverPays();
+    // A vector kernel costs more to start per call (the AVX-512 one loads its
+    // tables into registers), so it goes around long opaque runs only.
+    const int minSkip = usePrepared ? AlphaRuns::kMinRun : 4 * AlphaRuns::kMinRun;
 
     // Detach once here, not from several threads.
     uchar* bits = target.image().bits();
@@ -133,13 +188,14 @@ bool drawAroundFrozenLayer(const LayeredBitmap& stack, Bitmap& target, qint64 x,
         if (ty < p.covered.top() || ty > p.covered.bottom())
             return;
         Pixel* row = reinterpret_cast<Pixel*>(bits + stride * ty);
-        const AlphaRuns::Run *rb, *re;
-        runsOf(ty, rb, re);
         // Around the opaque runs above, which hide it.
         qint64 from = p.covered.left();
         const qint64 to = qint64(p.covered.right()) + 1;
+        const bool under = ty >= top.covered.top() && ty <= top.covered.bottom();
+        const AlphaRuns::Run* rb = under ? runs.opaqueBegin(int(ty - top.y)) : nullptr;
+        const AlphaRuns::Run* re = under ? runs.opaqueEnd(int(ty - top.y)) : nullptr;
         for (const AlphaRuns::Run* r = rb; r != re && from < to; ++r) {
-            if (r->kind != AlphaRuns::Opaque)
+            if (r->end - r->begin < minSkip)
                 continue;
             const qint64 o0 = top.x + r->begin, o1 = top.x + r->end;
             if (o1 <= from)
@@ -163,6 +219,10 @@ bool drawAroundFrozenLayer(const LayeredBitmap& stack, Bitmap& target, qint64 x,
         Pixel* row = reinterpret_cast<Pixel*>(bits + stride * ty);
         const qint64 x0 = top.covered.left(), x1 = qint64(top.covered.right()) + 1;
         const Pixel* src = top.bitmap->row(int(ty - top.y));
+        if (!usePrepared) {
+            GammaOverRow(row + x0, src + (x0 - top.x), int(x1 - x0), 255);
+            return;
+        }
         for (const AlphaRuns::Run* r = rb; r != re; ++r) {
             if (r->kind == AlphaRuns::Clear)
                 continue;

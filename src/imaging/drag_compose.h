@@ -33,6 +33,8 @@ public:
     };
     // Shorter runs of one alpha cost more to treat apart than to blend.
     static constexpr int kMinRun = 16;
+    // A larger picture keeps no prepared pixels (16 bytes each).
+    static constexpr qint64 kMaxPreparedPixels = qint64(1) << 22;
 
     AlphaRuns() = default;
     explicit AlphaRuns(const Bitmap& picture);
@@ -40,12 +42,20 @@ public:
     int height() const { return m_rowStart.empty() ? 0 : int(m_rowStart.size()) - 1; }
     const Run* rowBegin(int y) const { return m_runs.data() + m_rowStart[size_t(y)]; }
     const Run* rowEnd(int y) const { return m_runs.data() + m_rowStart[size_t(y) + 1]; }
+    // The opaque runs of row y alone.
+    const Run* opaqueBegin(int y) const { return m_opaque.data() + m_opaqueStart[size_t(y)]; }
+    const Run* opaqueEnd(int y) const { return m_opaque.data() + m_opaqueStart[size_t(y) + 1]; }
+    // Whether the mixed runs' pixels are prepared (not for large pictures).
+    bool hasPrepared() const { return m_hasPrepared; }
     const PreparedPixel* prepared(const Run& run) const { return m_prepared.data() + run.prepared; }
 
 private:
     std::vector<Run> m_runs;
     std::vector<int> m_rowStart; // height + 1 entries
+    std::vector<Run> m_opaque;
+    std::vector<int> m_opaqueStart;
     std::vector<PreparedPixel> m_prepared;
+    bool m_hasPrepared = false;
 };
 
 // Draws `stack` onto `target` with its top-left corner at (x, y), limited to

@@ -104,22 +104,31 @@ TEST(DragCompose, DrawsAsTheRangesAndTheLayerOneOverTheOther)
         {{20, 50}, {-3, 4}, {}, grey(60), 150, BlendOperation::Normal},
         {{25, 45}, {0, 0}, {}, grey(60), 255, BlendOperation::LinearBlend},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y() << " opacity " << c.opacity);
-        s.setLayerOffset(2, c.at);
-        s.setLayerOpacity(2, c.opacity);
-        s.setBlendOperation(2, c.op);
-        ASSERT_EQ(s.frozenRangeCount(), 2);
-        // Nothing outside the stack is drawn.
-        const QRect clip = (c.clip.isNull() ? QRect(0, 0, 180, 120) : c.clip) & QRect(c.origin, s.size());
-        Bitmap want(180, 120, c.ground);
-        layOver(want, below, c.origin, clip);
-        layOver(want, s.layerBitmap(2), c.origin + c.at, clip, c.opacity, c.op == BlendOperation::LinearBlend);
-        layOver(want, above, c.origin, clip);
-        Bitmap got(180, 120, c.ground);
-        DrawStack(s, got, c.origin.x(), c.origin.y(), c.clip);
-        EXPECT_EQ(got, want);
+    // The range above is laid run by run with prepared values, or row by
+    // row where the row routine is faster (AVX-512).
+    const SimdLevel saved = simdLevel();
+    for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Avx2, SimdLevel::Avx512}) {
+        if (setSimdLevel(level) != level)
+            continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << simdLevelName(level) << " " << c.at.x() << "," << c.at.y()
+                                            << " opacity " << c.opacity);
+            s.setLayerOffset(2, c.at);
+            s.setLayerOpacity(2, c.opacity);
+            s.setBlendOperation(2, c.op);
+            ASSERT_EQ(s.frozenRangeCount(), 2);
+            // Nothing outside the stack is drawn.
+            const QRect clip = (c.clip.isNull() ? QRect(0, 0, 180, 120) : c.clip) & QRect(c.origin, s.size());
+            Bitmap want(180, 120, c.ground);
+            layOver(want, below, c.origin, clip);
+            layOver(want, s.layerBitmap(2), c.origin + c.at, clip, c.opacity, c.op == BlendOperation::LinearBlend);
+            layOver(want, above, c.origin, clip);
+            Bitmap got(180, 120, c.ground);
+            DrawStack(s, got, c.origin.x(), c.origin.y(), c.clip);
+            EXPECT_EQ(got, want);
+        }
     }
+    setSimdLevel(saved);
 
     // The dragged layer hidden: the ranges alone.
     s.setLayerVisible(2, false);
