@@ -144,7 +144,8 @@ bool drawAroundFrozenLayer(const LayeredBitmap& stack, Bitmap& target, qint64 x,
     const auto above = std::find_if(ranges.begin(), ranges.end(), [n](const LayeredBitmap::Range& r) {
         return r.first > 0 && r.last == n - 1;
     });
-    if (above == ranges.end() || above->runs.height() != above->picture.height() || above->area.isEmpty())
+    if (above == ranges.end() || !above->runs || above->runs->height() != above->picture.height() ||
+        above->area.isEmpty())
         return false;
     const int index = above->first - 1; // the dragged layer
     const auto below = std::find_if(ranges.begin(), ranges.end(), [index](const LayeredBitmap::Range& r) {
@@ -166,7 +167,7 @@ bool drawAroundFrozenLayer(const LayeredBitmap& stack, Bitmap& target, qint64 x,
                              op == BlendOperation::LinearBlend ? &LinearOverRow : &GammaOverRow, area);
     }
     const Piece top(&above->picture, x + above->area.left(), y + above->area.top(), 255, &GammaOverRow, area);
-    const AlphaRuns& runs = above->runs;
+    const AlphaRuns& runs = *above->runs;
     // Where the row routine blends faster, the range above is laid in one
     // call per row, as a layer is.
     const bool usePrepared = runs.hasPrepared() && preparedOverPays();

@@ -305,7 +305,7 @@ void LayeredBitmap::freezeAround(int index)
             aboveSimple = false;
     if (index + 1 < n && aboveSimple) {
         made.push_back(composeRange(index + 1, n - 1));
-        made.back().runs = AlphaRuns(made.back().picture);
+        made.back().runs = std::make_shared<const AlphaRuns>(made.back().picture);
     }
     m_ranges = std::move(made);
 }

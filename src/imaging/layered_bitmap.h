@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace corvane {
@@ -93,7 +94,9 @@ public:
         Bitmap picture;
         std::vector<qint64> keys; // cache keys of the layers' pixels when made
         bool opaque = false;      // every pixel of the picture is opaque
-        AlphaRuns runs;           // the range above a dragged layer: its rows by alpha
+        // The range above a dragged layer: its rows by alpha (shared by
+        // copies of the stack, never changed once made).
+        std::shared_ptr<const AlphaRuns> runs;
     };
     const std::vector<Range>& ranges() const;
 

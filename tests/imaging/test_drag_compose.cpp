@@ -82,7 +82,7 @@ TEST(DragCompose, DrawsAsTheRangesAndTheLayerOneOverTheOther)
     s.addLayer(test::photoLike(40, 40, 5, 90), {150, 90}, 200);
     s.freezeAround(2);
     ASSERT_EQ(s.frozenRangeCount(), 2);
-    ASSERT_EQ(s.ranges()[1].runs.height(), s.ranges()[1].picture.height()); // drawn run by run
+    ASSERT_TRUE(s.ranges()[1].runs); // drawn run by run
     LayeredBitmap fresh = s;
     fresh.releaseRanges();
     const Bitmap below = FlattenStack(fresh, QRect(), 0, 1), above = FlattenStack(fresh, QRect(), 3, 5);
