@@ -303,8 +303,10 @@ void LayeredBitmap::freezeAround(int index)
     for (int i = index + 1; i < n; ++i)
         if (isSpecialOperation(m_layers[size_t(i)].op))
             aboveSimple = false;
-    if (index + 1 < n && aboveSimple)
+    if (index + 1 < n && aboveSimple) {
         made.push_back(composeRange(index + 1, n - 1));
+        made.back().runs = std::make_shared<const AlphaRuns>(made.back().picture);
+    }
     m_ranges = std::move(made);
 }
 
@@ -501,6 +503,8 @@ void DrawStack(const LayeredBitmap& stack, Bitmap& target, int x, int y, const Q
         runPlan({{&flat, Place{area.left(), area.top()}, 255, Kind::Gamma, BlendOperation::Normal}}, target, area);
         return;
     }
+    if (drawAroundFrozenLayer(stack, target, x, y, area))
+        return;
     std::vector<DrawItem> items = planItems(stack, 0, n - 1, Place{x, y}, false);
     dropHiddenItems(items, area);
     runPlan(items, target, area);

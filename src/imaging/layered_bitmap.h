@@ -2,11 +2,13 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/blend.h"
+#include "imaging/drag_compose.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace corvane {
@@ -92,6 +94,9 @@ public:
         Bitmap picture;
         std::vector<qint64> keys; // cache keys of the layers' pixels when made
         bool opaque = false;      // every pixel of the picture is opaque
+        // The range above a dragged layer: its rows by alpha (shared by
+        // copies of the stack, never changed once made).
+        std::shared_ptr<const AlphaRuns> runs;
     };
     const std::vector<Range>& ranges() const;
 
