@@ -1,6 +1,7 @@
 #include "imaging/drag_compose.h"
 
 #include "imaging/blend.h"
+#include "imaging/compose_bands.h"
 #include "imaging/layered_bitmap.h"
 #include "imaging/parallel.h"
 
@@ -81,13 +82,8 @@ struct Piece {
     QRect covered; // inside the area
 
     Piece(const Bitmap* b, qint64 px, qint64 py, int o, RowFn f, const QRect& area) :
-        bitmap(b), x(px), y(py), opacity(o), blend(f)
+        bitmap(b), x(px), y(py), opacity(o), blend(f), covered(placedOverlap(px, py, b->size(), area))
     {
-        const qint64 left = std::max<qint64>(x, area.left()), top = std::max<qint64>(y, area.top());
-        const qint64 right = std::min<qint64>(x + b->width(), qint64(area.left()) + area.width());
-        const qint64 bottom = std::min<qint64>(y + b->height(), qint64(area.top()) + area.height());
-        if (left < right && top < bottom)
-            covered = QRect(int(left), int(top), int(right - left), int(bottom - top));
     }
     // Blends target columns [x0, x1) of target row ty.
     void draw(Pixel* row, int ty, int x0, int x1) const
@@ -240,7 +236,7 @@ bool drawAroundFrozenLayer(const LayeredBitmap& stack, Bitmap& target, qint64 x,
     };
     // Band by band, each picture over the whole band, as the other
     // compositions do it.
-    const int band = std::max(16, (1 << 20) / std::max(1, area.width() * int(sizeof(Pixel))));
+    const int band = bandRows(area.width());
     auto rows = [&](int b, int e) {
         for (int y0 = area.top() + b; y0 < area.top() + e; y0 += band) {
             const int y1 = std::min(y0 + band, area.top() + e);
@@ -251,10 +247,7 @@ bool drawAroundFrozenLayer(const LayeredBitmap& stack, Bitmap& target, qint64 x,
                 drawTop(ty);
         }
     };
-    // As the other compositions: one chunk for a small area (a drag step).
-    const qint64 work = qint64(area.width()) * area.height() * qint64(beneath.size() + 1);
-    const int rowsPerChunk = work < 400000 ? area.height() : std::max(4, 16384 / std::max(1, area.width()));
-    parallelFor(area.height(), rowsPerChunk, rows);
+    parallelFor(area.height(), chunkRows(area, qint64(beneath.size()) + 1), rows);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "imaging/layered_bitmap.h"
 
+#include "imaging/compose_bands.h"
 #include "imaging/mapped_bitmap.h"
 #include "imaging/page_memory.h"
 #include "imaging/parallel.h"
@@ -330,18 +331,10 @@ struct Place {
     qint64 x = 0, y = 0;
 };
 
-// The part of a picture of `size` placed at `pos` that lies inside `clip`,
-// in 64-bit arithmetic so that no position wraps; empty when they do not
-// meet. The result lies inside clip, so it fits a QRect.
+// The part of a picture of `size` placed at `pos` that lies inside `clip`.
 QRect overlap(Place pos, QSize size, const QRect& clip)
 {
-    const qint64 left = std::max<qint64>(pos.x, clip.left());
-    const qint64 top = std::max<qint64>(pos.y, clip.top());
-    const qint64 right = std::min<qint64>(pos.x + size.width(), qint64(clip.left()) + clip.width());
-    const qint64 bottom = std::min<qint64>(pos.y + size.height(), qint64(clip.top()) + clip.height());
-    if (left >= right || top >= bottom)
-        return QRect();
-    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+    return placedOverlap(pos.x, pos.y, size, clip);
 }
 
 struct DrawItem {
@@ -396,21 +389,15 @@ void drawRows(const DrawItem& it, const Target& out, const QRect& clip, int y0, 
 }
 
 // Runs the items over the clip rectangle, band by band (all items per band,
-// so the destination rows stay in cache), bands spread across threads. A
-// band holds about 1 MiB of the destination: narrower bands switch between
-// the sources' rows more often than the processor's prefetching follows
-// (bands of 16 rows of a 550-pixel preview measured 1.3 to 1.5 times the
-// time of whole layers drawn one after the other).
+// so the destination rows stay in cache), bands spread across threads.
 void runPlan(const std::vector<DrawItem>& items, Bitmap& out, const QRect& clip)
 {
     if (items.empty() || clip.isEmpty())
         return;
     // Detach once here, not from several threads.
     const Target target{out.image().bits(), out.image().bytesPerLine()};
-    const qint64 work = qint64(clip.width()) * clip.height() * qint64(items.size());
-    const int rowsPerChunk = work < 400000 ? clip.height() : std::max(4, 16384 / std::max(1, clip.width()));
-    const int band = std::max(16, (1 << 20) / std::max(1, clip.width() * int(sizeof(Pixel))));
-    parallelFor(clip.height(), rowsPerChunk, [&](int b, int e) {
+    const int band = bandRows(clip.width());
+    parallelFor(clip.height(), chunkRows(clip, qint64(items.size())), [&](int b, int e) {
         for (int y0 = clip.top() + b; y0 < clip.top() + e; y0 += band) {
             const int y1 = std::min(y0 + band, clip.top() + e);
             for (const DrawItem& it : items)

@@ -32,7 +32,7 @@ Bitmap zeroedBitmap(QSize size, bool drawnAllOver)
         return Bitmap(size.width(), size.height());
 #ifdef Q_OS_LINUX
     void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | (drawnAllOver ? MAP_POPULATE : 0), -1, 0);
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped != MAP_FAILED) {
         struct Mapping {
             void* address;
@@ -47,8 +47,6 @@ Bitmap zeroedBitmap(QSize size, bool drawnAllOver)
             },
             new Mapping{mapped, bytes}));
     }
-#else
-    Q_UNUSED(drawnAllOver);
 #endif
     void* memory = std::calloc(size_t(size.height()), size_t(bytesPerLine));
     if (!memory)
